@@ -1,0 +1,58 @@
+#include "app/fogCoordProbe.h"
+
+#include <GL/freeglut.h>
+#include <cstring>
+
+int fogCoordSupported = 0;
+FogCoordfProc fogCoordfProc = nullptr;
+
+namespace
+{
+
+const char noExtensionsMessage[] = "Fatal error, no extensions string!\n";
+const char notFoundMessage[] = "EXT_fog_coord not found, you may need a newer driver!\n";
+
+// Without GL_ prefix. A plain substring search: the listed name GL_EXT_fog_coord contains it.
+const char extensionKey[] = "EXT_fog_coord";
+
+// The process never ends by itself, so a line left in a buffer would be lost when the window
+// is closed; flush at once, whatever standard output is connected to.
+int report(const char *message, std::FILE *out)
+{
+    std::fputs(message, out);
+    std::fflush(out);
+    return 0;
+}
+
+// The one place an extension entry point is fetched. freeglut asks the platform's binding (GLX
+// here) and yields null when the context does not know the name.
+FogCoordfProc lookupFogCoordf()
+{
+    return reinterpret_cast<FogCoordfProc>(glutGetProcAddress("glFogCoordfEXT"));
+}
+
+} // namespace
+
+int probeFogCoord(const char *extensions, FogCoordfProc (*lookup)(), std::FILE *out)
+{
+    if (!extensions)
+        return report(noExtensionsMessage, out);
+    if (!std::strstr(extensions, extensionKey))
+        return report(notFoundMessage, out);
+
+    // A driver that lists the extension yet has no entry point for it cannot draw with it
+    // either: treat it as missing rather than call through a null pointer every frame.
+    FogCoordfProc entry = lookup();
+    if (!entry)
+        return report(notFoundMessage, out);
+
+    fogCoordfProc = entry;
+    fogCoordSupported = 1;
+    return 1;
+}
+
+int checkFogCoordExtension()
+{
+    const char *extensions = reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS));
+    return probeFogCoord(extensions, lookupFogCoordf, stdout);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+// Sets the render state once: black clear colour, the projection, the two textures, texture
+// replace and linear fog from explicit fog coordinates. Needs the current context and the
+// probe's final answer.
+void initScene();
+
+// The display callback: clears, places the camera and paints the sixteen quads in table order.
+void display();
+
+// Draws one quad of the scene table, 0 to 15. Draws nothing without fog coordinates.
+void drawQuad(int quad);
+
+// Sends the fog coordinate of flat corner index corner (4 x quad + 0..3): its depth below
+// ground for the pit's quads, 0 for all others.
+void setVertexFogCoord(int quad, int corner);
+
+// Deletes the two texture names.
+void freeTextures();
+
+// The scene table, sixteen quads in painting order: corner c of quad q is quadVertices[4q + c],
+// (x, y, z) in scene units; quadTexture holds each quad's texture slot and quadFogged is non-zero
+// for the quads that take height fog coordinates.
+constexpr int quadCount = 16;
+extern const float quadVertices[quadCount * 4][3];
+extern const int quadTexture[quadCount];
+extern const int quadFogged[quadCount];

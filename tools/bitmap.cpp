@@ -1,0 +1,58 @@
+#include "tools/bitmap.h"
+
+#include <cstdio>
+
+namespace
+{
+
+void putLittleEndian(std::vector<unsigned char> &bytes, unsigned value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
+}
+
+std::vector<unsigned char> bitmapHeader()
+{
+    const unsigned pixelBytes = 256 * 256 * 3;
+    std::vector<unsigned char> header = {'B', 'M'};
+    putLittleEndian(header, 54 + pixelBytes, 4); // file size
+    putLittleEndian(header, 0, 4);               // reserved
+    putLittleEndian(header, 54, 4);              // offset of the pixels
+    putLittleEndian(header, 40, 4);              // size of the information header
+    putLittleEndian(header, 256, 4);             // width
+    putLittleEndian(header, 256, 4);             // height, positive: rows bottom-up
+    putLittleEndian(header, 1, 2);               // planes
+    putLittleEndian(header, 24, 2);              // bits per pixel
+    putLittleEndian(header, 0, 4);               // no compression
+    putLittleEndian(header, pixelBytes, 4);      // size of the pixels
+    putLittleEndian(header, 2835, 4);            // 72 dots per inch, horizontally
+    putLittleEndian(header, 2835, 4);            // and vertically
+    putLittleEndian(header, 0, 4);               // no colour table
+    putLittleEndian(header, 0, 4);               // all colours important
+    return header;
+}
+
+} // namespace
+
+std::vector<unsigned char> makeBitmap(const std::function<Rgb(int x, int y)> &picture)
+{
+    std::vector<unsigned char> bytes = bitmapHeader();
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            const Rgb colour = picture(x, y);
+            bytes.push_back(colour.b);
+            bytes.push_back(colour.g);
+            bytes.push_back(colour.r);
+        }
+    }
+    return bytes;
+}
+
+bool writeFile(const std::string &path, const std::vector<unsigned char> &bytes)
+{
+    std::FILE *file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// One 24-bit colour, red first.
+struct Rgb {
+    unsigned char r, g, b;
+};
+
+// The bytes of a 256 x 256, 24-bit, uncompressed bitmap file without a colour table: a 54-byte
+// header, then the rows bottom-up in blue, green, red order. picture(x, y) gives the colour of
+// column x of row y, with y = 0 the bottom row, the first one in the file.
+std::vector<unsigned char> makeBitmap(const std::function<Rgb(int x, int y)> &picture);
+
+// Writes bytes to path; returns false when the file cannot be written.
+bool writeFile(const std::string &path, const std::vector<unsigned char> &bytes);
