@@ -6,8 +6,7 @@
 int fogCoordSupported = 0;
 FogCoordfProc fogCoordfProc = nullptr;
 
-namespace
-{
+namespace {
 
 const char noExtensionsMessage[] = "Fatal error, no extensions string!\n";
 const char notFoundMessage[] = "EXT_fog_coord not found, you may need a newer driver!\n";

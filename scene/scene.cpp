@@ -41,8 +41,7 @@ const int quadFogged[quadCount] = {
     0, 0, 0, 0,       // ground
 };
 
-namespace
-{
+namespace {
 
 // Every quad maps the whole texture once, corners counter-clockwise from the lower left.
 const float cornerTexCoords[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};

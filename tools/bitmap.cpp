@@ -2,8 +2,7 @@
 
 #include <cstdio>
 
-namespace
-{
+namespace {
 
 void putLittleEndian(std::vector<unsigned char> &bytes, unsigned value, int size)
 {

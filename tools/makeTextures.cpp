@@ -8,8 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 
-namespace
-{
+namespace {
 
 // A repeatable pseudo-random value in [0, 1) for a lattice point.
 float hash(int x, int y, int seed)
