@@ -1,0 +1,45 @@
+#pragma once
+
+// The real executable, started under the test's private X server in a folder of its own, and
+// its window.
+
+#include "tests/support/colour.h"
+#include "tests/support/runningProgram.h"
+#include "tests/support/window.h"
+#include "tools/bitmap.h"
+
+#include <string>
+#include <vector>
+
+const char windowTitle[] = "OpenGL Demo - Volumetric Fog (EXT_fog_coord)";
+const char notFoundLine[] = "EXT_fog_coord not found, you may need a newer driver!\n";
+
+// Hides EXT_fog_coord from Mesa's extension string: it lists only extensions from before 1999.
+const char hideFogCoord[] = "MESA_EXTENSION_MAX_YEAR=1998";
+
+// The pure fog colour, (0.6, 0.2, 0.0) in bytes.
+const Rgb fogColour = {153, 51, 0};
+
+// Writes floor.bmp and wall.bmp, each of one flat colour, into folder.
+void writeFlatTextures(const ScratchFolder &folder, Rgb floor, Rgb wall);
+
+// The colour linear fog gives a texel at a fog coordinate of depth: clear at 0, pure fog from 10.
+Rgb fogged(Rgb texel, double depth);
+
+class FogProgram {
+  public:
+    // Starts the program in workDir, prefixed by a wrapper command if one is given, and waits
+    // for its window.
+    explicit FogProgram(const std::string &workDir, const std::vector<std::string> &extraEnv = {},
+                        const std::vector<std::string> &wrapper = {},
+                        const std::vector<std::string> &arguments = {});
+    ~FogProgram();
+
+    // Closes the window as a window manager would and returns the wait status, or -1 if the
+    // program is still running a while later.
+    int close();
+
+    RunningProgram process;
+    WindowSystem windows;
+    WindowId window = noWindow;
+};

@@ -1,0 +1,165 @@
+// The drawn frame, end to end: the real executable under Mesa, its window read back and
+// compared, at points worked out from the camera, with the linear fog formula.
+
+#include "tests/program/fogProgram.h"
+#include "tests/support/sceneCamera.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+namespace {
+
+enum Surface { floorSurface, wallSurface };
+
+// A point of the scene, on the plane it lies in, and whether its quad takes height fog.
+struct ScenePoint {
+    const char *place;
+    Point point;
+    char planeAxis;
+    Surface surface;
+    bool inPit;
+};
+
+const ScenePoint scenePoints[] = {
+    {"wall, upper right", {10, 15, 0}, 'z', wallSurface, false},
+    {"wall, lower left", {-10, 4, 0}, 'z', wallSurface, false},
+    {"wall just above the pit", {0, 2, 0}, 'z', wallSurface, false},
+    {"ground right of the pit, front", {8, 0, 14}, 'y', floorSurface, false},
+    {"ground left of the pit, rear", {-10, 0, 4}, 'y', floorSurface, false},
+    {"pit floor", {0, -10, 3}, 'y', floorSurface, true},
+    {"pit floor, left", {-3, -10, 2}, 'y', floorSurface, true},
+    {"pit back side, just below the rim", {-2, -0.5, 0}, 'z', wallSurface, true},
+    {"pit back side, halfway down", {0, -5, 0}, 'z', wallSurface, true},
+    {"pit back side, near the bottom", {2, -9, 0}, 'z', wallSurface, true},
+    {"pit left side, halfway down", {-5, -5, 8}, 'x', wallSurface, true},
+    {"pit left side, near the bottom", {-5, -8, 3}, 'x', wallSurface, true},
+    {"pit right side, a quarter down", {5, -2.5, 8}, 'x', wallSurface, true},
+};
+
+double coordinateOf(Point p, char axis)
+{
+    return axis == 'x' ? p.x : axis == 'y' ? p.y : p.z;
+}
+
+struct TextureSetting {
+    const char *name;
+    bool writeFiles;
+    Rgb floor, wall; // what the quads of each texture show unfogged
+};
+
+// Flat-coloured pictures make every texel of a quad the same, so each pixel's colour depends
+// only on its fog coordinate. Without files the textures have no image and the quads are drawn
+// in the current colour, white, and fogged all the same.
+void PrintTo(const TextureSetting &setting, std::ostream *out)
+{
+    *out << setting.name;
+}
+
+const TextureSetting textureSettings[] = {
+    {"FlatColouredTextures", true, {60, 200, 90}, {40, 120, 230}},
+    {"NoTextureFiles", false, {255, 255, 255}, {255, 255, 255}},
+};
+
+class DrawnFrame : public testing::TestWithParam<TextureSetting> {
+  protected:
+    void SetUp() override
+    {
+        const TextureSetting &setting = GetParam();
+        if (setting.writeFiles)
+            writeFlatTextures(folder, setting.floor, setting.wall);
+        program = std::make_unique<FogProgram>(folder.path());
+        ASSERT_NE(program->window, noWindow) << "the window did not appear";
+
+        // Wait until the pit floor shows the fog: the frame has been drawn.
+        const Pixel pitFloor = pixelShowing({0, -10, 3});
+        frame = program->windows.captureWhen(
+            program->window,
+            [&](const Capture &c) { return near(c.at(pitFloor.column, pitFloor.row), fogColour); },
+            std::chrono::seconds(20));
+        ASSERT_EQ(frame.width, 500);
+        ASSERT_EQ(frame.height, 500);
+    }
+
+    Rgb texel(Surface surface) const
+    {
+        return surface == floorSurface ? GetParam().floor : GetParam().wall;
+    }
+
+    ScratchFolder folder;
+    std::unique_ptr<FogProgram> program;
+    Capture frame;
+};
+
+TEST_P(DrawnFrame, ShowsClearWallAndGroundAndAPitFoggedByDepth)
+{
+    for (const ScenePoint &p : scenePoints) {
+        const Pixel pixel = pixelShowing(p.point);
+        if (pixel.column < 0 || pixel.column >= 500 || pixel.row < 0 || pixel.row >= 500) {
+            ADD_FAILURE() << p.place << " lies outside the window";
+            continue;
+        }
+        // The pixel's centre sees a point a little beside the one asked for; its depth is what
+        // fogs it.
+        const Point seen = pointSeenAt(pixel, p.planeAxis, coordinateOf(p.point, p.planeAxis));
+        const double depth = p.inPit ? -seen.y : 0.0;
+        const Rgb expected = fogged(texel(p.surface), depth);
+        const Rgb shown = frame.at(pixel.column, pixel.row);
+        EXPECT_TRUE(near(shown, expected))
+            << p.place << " at pixel (" << pixel.column << ", " << pixel.row << "), depth " << depth
+            << ": shows " << describe(shown) << ", expected " << describe(expected);
+    }
+}
+
+TEST_P(DrawnFrame, PitFloorIsPureFogColourAndTheBackSideHalfwayDownIsHalfBlended)
+{
+    const Pixel floor = pixelShowing({0, -10, 3});
+    EXPECT_EQ(frame.at(floor.column, floor.row), fogColour);
+
+    const Pixel halfway = pixelShowing({0, -5, 0});
+    const Rgb wall = GetParam().wall;
+    const Rgb halfBlend = {static_cast<unsigned char>((wall.r + fogColour.r + 1) / 2),
+                           static_cast<unsigned char>((wall.g + fogColour.g + 1) / 2),
+                           static_cast<unsigned char>((wall.b + fogColour.b + 1) / 2)};
+    // Half a pixel row is about a twentieth of a unit of depth, so allow for it.
+    EXPECT_TRUE(near(frame.at(halfway.column, halfway.row), halfBlend, 4))
+        << describe(frame.at(halfway.column, halfway.row)) << " against " << describe(halfBlend);
+}
+
+TEST_P(DrawnFrame, FogDeepensSteadilyDownThePitBackSide)
+{
+    const Pixel rim = pixelShowing({0, -0.2, 0});
+    const Pixel bottom = pixelShowing({0, -9.8, 0});
+    ASSERT_GT(bottom.row - rim.row, 40) << "the back side should span many rows";
+
+    const Rgb wall = GetParam().wall;
+    int previousDistance = -1;
+    for (int row = rim.row; row <= bottom.row; ++row) {
+        const Rgb shown = frame.at(rim.column, row);
+        const double depth = -pointSeenAt({rim.column, row}, 'z', 0).y;
+        ASSERT_TRUE(near(shown, fogged(wall, depth)))
+            << "row " << row << ", depth " << depth << ": shows " << describe(shown)
+            << ", expected " << describe(fogged(wall, depth));
+
+        // Further down, the colour only ever gets closer to the fog's.
+        const int distance = std::abs(shown.r - fogColour.r) + std::abs(shown.g - fogColour.g) +
+                             std::abs(shown.b - fogColour.b);
+        if (previousDistance >= 0) {
+            ASSERT_LE(distance, previousDistance) << "row " << row;
+        }
+        previousDistance = distance;
+    }
+}
+
+TEST_P(DrawnFrame, PrintsNothingAndEndsWithStatusZeroWhenClosed)
+{
+    const int status = program->close();
+    ASSERT_NE(status, -1) << "still running after its window was closed";
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(program->process.outputSoFar(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, DrawnFrame, testing::ValuesIn(textureSettings),
+                         [](const auto &named) { return std::string(named.param.name); });
+
+} // namespace

@@ -1,0 +1,69 @@
+// Start-up as a user sees it: the window, the one message line when the extension is missing,
+// the toolkit's own options.
+
+#include "tests/program/fogProgram.h"
+#include "tests/support/sceneCamera.h"
+#include "tests/support/virtualDisplay.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+namespace {
+
+bool allBlack(const Capture &c)
+{
+    for (const Rgb &pixel : c.pixels)
+        if (!(pixel == Rgb{0, 0, 0}))
+            return false;
+    return true;
+}
+
+// The root window behind the program's is white, so a black window has been drawn into.
+TEST(Startup, WithoutTheExtensionPrintsOneLineAtOnceAndShowsABlackWindowAtItsPlace)
+{
+    ScratchFolder folder;
+    writeFlatTextures(folder, {60, 200, 90}, {40, 120, 230});
+    FogProgram program(folder.path(), {hideFogCoord});
+    ASSERT_NE(program.window, noWindow);
+
+    // The line arrives through a pipe while the program is still running.
+    EXPECT_EQ(program.process.outputAfterFirstLine(std::chrono::seconds(20)), notFoundLine);
+    EXPECT_TRUE(program.process.running());
+
+    int x, y, width, height;
+    program.windows.geometry(program.window, x, y, width, height);
+    EXPECT_EQ(width, 500);
+    EXPECT_EQ(height, 500);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 100);
+
+    const Capture frame =
+        program.windows.captureWhen(program.window, allBlack, std::chrono::seconds(20));
+    EXPECT_TRUE(allBlack(frame)) << "the pixel at the window's centre shows "
+                                 << describe(frame.at(250, 250));
+
+    const int status = program.close();
+    ASSERT_NE(status, -1);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(program.process.outputSoFar(), notFoundLine) << "more than the one line";
+}
+
+TEST(Startup, TakesToolkitOptionsAndIgnoresOtherArguments)
+{
+    ScratchFolder folder;
+    writeFlatTextures(folder, {60, 200, 90}, {40, 120, 230});
+    // DISPLAY names no server; only the toolkit's -display option leads to the right one.
+    FogProgram program(folder.path(), {"DISPLAY=:no-such-display"}, {},
+                       {"-display", virtualDisplay(), "--some-argument", "more"});
+    ASSERT_NE(program.window, noWindow) << "the window did not open on the -display given";
+
+    const Pixel pitFloor = pixelShowing({0, -10, 3});
+    const Capture frame = program.windows.captureWhen(
+        program.window,
+        [&](const Capture &c) { return near(c.at(pitFloor.column, pitFloor.row), fogColour); },
+        std::chrono::seconds(20));
+    EXPECT_EQ(frame.at(pitFloor.column, pitFloor.row), fogColour);
+    EXPECT_EQ(program.process.outputSoFar(), "");
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+#include "tests/support/runningProgram.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+std::vector<char *> argumentVector(const std::vector<std::string> &command)
+{
+    std::vector<char *> argv;
+    for (const std::string &word : command)
+        argv.push_back(const_cast<char *>(word.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
+} // namespace
+
+RunningProgram::RunningProgram(const std::vector<std::string> &command, const std::string &workDir,
+                               const std::vector<std::string> &extraEnv)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        throw std::runtime_error("pipe failed");
+
+    std::vector<char *> argv = argumentVector(command);
+    pid_ = fork();
+    if (pid_ == 0) {
+        setpgid(0, 0);
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        for (const std::string &assignment : extraEnv)
+            putenv(const_cast<char *>(assignment.c_str()));
+        if (chdir(workDir.c_str()) != 0)
+            _exit(126);
+        execvp(argv[0], argv.data());
+        std::perror(argv[0]);
+        _exit(127);
+    }
+    close(fds[1]);
+    output_ = fds[0];
+    fcntl(output_, F_SETFL, O_NONBLOCK);
+}
+
+RunningProgram::~RunningProgram()
+{
+    terminate();
+    if (output_ >= 0)
+        close(output_);
+}
+
+void RunningProgram::collect(int waitMs)
+{
+    pollfd readable = {output_, POLLIN, 0};
+    if (poll(&readable, 1, waitMs) <= 0)
+        return;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(output_, buffer, sizeof buffer)) > 0)
+        collected_.append(buffer, static_cast<size_t>(n));
+}
+
+std::string RunningProgram::outputAfterFirstLine(std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (collected_.find('\n') == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline && running())
+        collect(50);
+    collect(0);
+    return collected_;
+}
+
+std::string RunningProgram::outputSoFar()
+{
+    collect(0);
+    return collected_;
+}
+
+bool RunningProgram::running()
+{
+    if (status_ != -1)
+        return false;
+    int status;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        status_ = status;
+        return false;
+    }
+    return true;
+}
+
+int RunningProgram::waitForExit(std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (running() && std::chrono::steady_clock::now() < deadline)
+        collect(20);
+    if (running())
+        return -1;
+    collect(0);
+    return status_;
+}
+
+void RunningProgram::terminate()
+{
+    if (!running())
+        return;
+    kill(-pid_, SIGTERM);
+    if (waitForExit(std::chrono::seconds(5)) == -1) {
+        kill(-pid_, SIGKILL);
+        waitForExit(std::chrono::seconds(5));
+    }
+}
+
+ScratchFolder::ScratchFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "fog-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+ScratchFolder::~ScratchFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string commandOutput(const std::vector<std::string> &command)
+{
+    ScratchFolder here;
+    RunningProgram program(command, here.path());
+    const int status = program.waitForExit(std::chrono::seconds(120));
+    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("command failed: " + command[0]);
+    return program.outputSoFar();
+}

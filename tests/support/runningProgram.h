@@ -1,0 +1,65 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// A program started in a folder of its own with a few extra environment variables, its standard
+// output connected to a pipe that the test reads. Killed, with its process group, if it is still
+// running when this goes away.
+class RunningProgram {
+  public:
+    RunningProgram(const std::vector<std::string> &command, const std::string &workDir,
+                   const std::vector<std::string> &extraEnv = {});
+    ~RunningProgram();
+    RunningProgram(const RunningProgram &) = delete;
+    RunningProgram &operator=(const RunningProgram &) = delete;
+
+    // Everything written to standard output so far, waiting up to timeout for it to hold at
+    // least one complete line.
+    std::string outputAfterFirstLine(std::chrono::milliseconds timeout);
+
+    // Everything written to standard output so far, without waiting.
+    std::string outputSoFar();
+
+    // Waits for the program to end and returns its wait status, or -1 if it is still running
+    // after timeout. Collects the rest of its output.
+    int waitForExit(std::chrono::milliseconds timeout);
+
+    bool running();
+    void terminate();
+
+  private:
+    void collect(int waitMs);
+
+    pid_t pid_ = -1;
+    int output_ = -1;
+    int status_ = -1;
+    std::string collected_;
+};
+
+// Builds a fresh, empty folder under the system's temporary folder; removed with its contents
+// when this goes away.
+class ScratchFolder {
+  public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder &) = delete;
+    ScratchFolder &operator=(const ScratchFolder &) = delete;
+
+    const std::string &path() const
+    {
+        return path_;
+    }
+    std::string file(const std::string &name) const
+    {
+        return path_ + "/" + name;
+    }
+
+  private:
+    std::string path_;
+};
+
+// Runs a command to its end and returns what it wrote to standard output; throws if it fails.
+std::string commandOutput(const std::vector<std::string> &command);

@@ -1,0 +1,19 @@
+#pragma once
+
+// Where the program's camera puts scene points in its 500 x 500 window, worked out from the
+// camera's placement and lens rather than taken from OpenGL, so that a test can say which pixel
+// shows which point of the scene.
+struct Point {
+    double x, y, z;
+};
+
+struct Pixel {
+    int column, row; // row 0 at the top of the window
+};
+
+// The pixel whose centre is nearest to the image of a scene point.
+Pixel pixelShowing(Point scene);
+
+// The point of the plane {axis = value} seen through the centre of pixel; axis is 'x', 'y' or
+// 'z'.
+Point pointSeenAt(Pixel pixel, char axis, double value);

@@ -1,0 +1,149 @@
+#include "tests/support/window.h"
+
+#include "tests/support/virtualDisplay.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+// Counts the zero bits below a channel's mask, to shift the channel down to bits 0 to 7.
+int shiftOf(unsigned long mask)
+{
+    int shift = 0;
+    while (mask && !(mask & 1)) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+// X reports errors on windows that vanish between a search and a use; the tests look again.
+int ignoreErrors(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+} // namespace
+
+WindowSystem::WindowSystem() : display_(XOpenDisplay(virtualDisplay().c_str()))
+{
+    if (!display_)
+        throw std::runtime_error("cannot open the virtual display");
+    XSetErrorHandler(ignoreErrors);
+}
+
+WindowSystem::~WindowSystem()
+{
+    XCloseDisplay(display_);
+}
+
+WindowId WindowSystem::search(WindowId parent, const std::string &title)
+{
+    Window root, ignored, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, parent, &root, &ignored, &children, &count))
+        return None;
+    Window found = None;
+    for (unsigned i = 0; i < count && found == None; ++i) {
+        char *name = nullptr;
+        XWindowAttributes attributes;
+        if (XFetchName(display_, children[i], &name) && name && title == name &&
+            XGetWindowAttributes(display_, children[i], &attributes) &&
+            attributes.map_state == IsViewable)
+            found = children[i];
+        if (name)
+            XFree(name);
+        if (found == None)
+            found = search(children[i], title);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+WindowId WindowSystem::find(const std::string &title, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const WindowId window = search(DefaultRootWindow(display_), title);
+        if (window != None || std::chrono::steady_clock::now() >= deadline)
+            return window;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+Capture WindowSystem::capture(WindowId window)
+{
+    Capture result;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, window, &attributes))
+        return result;
+    XImage *image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (!image)
+        return result;
+
+    const int redShift = shiftOf(image->red_mask), greenShift = shiftOf(image->green_mask),
+              blueShift = shiftOf(image->blue_mask);
+    result.width = attributes.width;
+    result.height = attributes.height;
+    for (int row = 0; row < result.height; ++row) {
+        for (int column = 0; column < result.width; ++column) {
+            const unsigned long pixel = XGetPixel(image, column, row);
+            result.pixels.push_back(
+                {static_cast<unsigned char>((pixel & image->red_mask) >> redShift),
+                 static_cast<unsigned char>((pixel & image->green_mask) >> greenShift),
+                 static_cast<unsigned char>((pixel & image->blue_mask) >> blueShift)});
+        }
+    }
+    XDestroyImage(image);
+    return result;
+}
+
+Capture WindowSystem::captureWhen(WindowId window,
+                                  const std::function<bool(const Capture &)> &shows,
+                                  std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        Capture reading = capture(window);
+        if ((reading.width > 0 && shows(reading)) || std::chrono::steady_clock::now() >= deadline)
+            return reading;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+void WindowSystem::geometry(WindowId window, int &x, int &y, int &width, int &height)
+{
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display_, window, &attributes);
+    Window child;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    width = attributes.width;
+    height = attributes.height;
+}
+
+void WindowSystem::requestClose(WindowId window)
+{
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XFlush(display_);
+}
+
+void WindowSystem::waitUntilGone(const std::string &title, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (search(DefaultRootWindow(display_), title) != None &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}

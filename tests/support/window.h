@@ -1,0 +1,63 @@
+#pragma once
+
+#include "tools/bitmap.h"
+
+#include <chrono>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// An X window's identifier. Xlib's own header stays out of the tests: its macros (None, Bool)
+// collide with GoogleTest's names.
+using WindowId = unsigned long;
+constexpr WindowId noWindow = 0;
+struct _XDisplay;
+
+// What a window shows, read back from the X server. Rows run from the top, as on screen.
+struct Capture {
+    int width = 0, height = 0;
+    std::vector<Rgb> pixels;
+
+    // Throws for a pixel outside the window, which a test then reports.
+    Rgb at(int column, int row) const
+    {
+        if (column < 0 || column >= width)
+            throw std::out_of_range("column " + std::to_string(column) + " is outside the window");
+        return pixels.at(static_cast<size_t>(row * width + column));
+    }
+};
+
+// A connection to the test process's virtual display, for finding, reading and closing the
+// windows of the programs under test.
+class WindowSystem {
+  public:
+    WindowSystem();
+    ~WindowSystem();
+    WindowSystem(const WindowSystem &) = delete;
+    WindowSystem &operator=(const WindowSystem &) = delete;
+
+    // The viewable top-level window with this title, waiting up to timeout; noWindow if none shows.
+    WindowId find(const std::string &title, std::chrono::milliseconds timeout);
+
+    // Reads the window's contents, again and again until shows() holds of them or timeout has
+    // passed, and returns the last reading. Lets a test wait for a frame without guessing how
+    // long drawing it takes.
+    Capture captureWhen(WindowId window, const std::function<bool(const Capture &)> &shows,
+                        std::chrono::milliseconds timeout);
+
+    // Position of the window's top left corner on the screen, and its size.
+    void geometry(WindowId window, int &x, int &y, int &width, int &height);
+
+    // Asks the window to close, as a window manager does: a WM_DELETE_WINDOW client message.
+    void requestClose(WindowId window);
+
+    // Waits until no window with this title is left.
+    void waitUntilGone(const std::string &title, std::chrono::milliseconds timeout);
+
+  private:
+    Capture capture(WindowId window);
+    WindowId search(WindowId parent, const std::string &title);
+
+    _XDisplay *display_;
+};
