@@ -1,0 +1,33 @@
+# Shared by run.sh and test.sh: installs the Debian packages that are missing and builds the
+# project into build/. Sourced, not run.
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# Compiler, CMake, OpenGL with Mesa's software renderers, GLU and freeglut.
+build_packages=(g++ cmake libgl-dev libgl1-mesa-dri libglu1-mesa-dev freeglut3-dev libx11-dev)
+# A virtual X server for machines without a display, and tools to capture a window as PNG.
+display_packages=(xvfb xauth x11-utils x11-apps netpbm)
+# GoogleTest, and apitrace to record the OpenGL calls of a real run.
+test_packages=(googletest libgtest-dev apitrace apitrace-tracers)
+
+require_packages() {
+    local missing=() package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+            missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    echo "Installing ${missing[*]}" >&2
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}" >/dev/null
+}
+
+# build ON|OFF: configures and builds, with or without the tests.
+build() {
+    cmake -S "$root" -B "$root/build" -DBUILD_TESTING="$1" >/dev/null
+    cmake --build "$root/build" --parallel "$(nproc)"
+}
