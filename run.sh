@@ -6,7 +6,7 @@ set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 
 require_packages "${build_packages[@]}" "${display_packages[@]}"
-build OFF
+build_program
 
 cd "$root/build" # the program reads floor.bmp and wall.bmp from its working directory
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then

@@ -5,5 +5,5 @@ set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 
 require_packages "${build_packages[@]}" "${display_packages[@]}" "${test_packages[@]}"
-build ON
+build_all
 ctest --test-dir "$root/build" --output-on-failure --parallel "$(nproc)" "$@"

@@ -26,8 +26,17 @@ require_packages() {
         "${missing[@]}" >/dev/null
 }
 
-# build ON|OFF: configures and builds, with or without the tests.
-build() {
-    cmake -S "$root" -B "$root/build" -DBUILD_TESTING="$1" >/dev/null
+# build_program: configures (without the tests, unless an earlier test build asked for them) and
+# builds the executable and its pictures.
+build_program() {
+    local tests=()
+    [ -f "$root/build/CMakeCache.txt" ] || tests=(-DBUILD_TESTING=OFF)
+    cmake -S "$root" -B "$root/build" "${tests[@]}" >/dev/null
+    cmake --build "$root/build" --parallel "$(nproc)" --target volumetric-fog
+}
+
+# build_all: configures with the tests and builds everything.
+build_all() {
+    cmake -S "$root" -B "$root/build" -DBUILD_TESTING=ON >/dev/null
     cmake --build "$root/build" --parallel "$(nproc)"
 }
