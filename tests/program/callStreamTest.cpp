@@ -60,16 +60,17 @@ std::vector<Call> firstFrame(const std::vector<Call> &calls)
     return frame;
 }
 
-std::vector<Call> tracedFrame(const std::vector<std::string> &extraEnv,
-                              std::vector<Call> *allCalls = nullptr)
+// Runs the program under apitrace until its first frame is on screen, closes it and returns every
+// call it made.
+void traceRun(const std::vector<std::string> &extraEnv, std::vector<Call> &calls)
 {
     ScratchFolder folder;
     writeFlatTextures(folder, {60, 200, 90}, {40, 120, 230});
     const std::string trace = folder.file("frame.trace");
     {
         FogProgram program(folder.path(), extraEnv, {"apitrace", "trace", "-o", trace});
-        EXPECT_NE(program.window, noWindow);
-        // Once the window has something other than the white behind it, the frame is done.
+        ASSERT_NE(program.window, noWindow) << "the window did not appear";
+        // Once the window shows something other than the white behind it, a frame is done.
         program.windows.captureWhen(
             program.window,
             [](const Capture &c) {
@@ -77,13 +78,9 @@ std::vector<Call> tracedFrame(const std::vector<std::string> &extraEnv,
             },
             std::chrono::seconds(20));
         const int status = program.close();
-        EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    const std::vector<Call> calls =
-        parseDump(commandOutput({"apitrace", "dump", "--color=never", trace}));
-    if (allCalls)
-        *allCalls = calls;
-    return firstFrame(calls);
+    calls = parseDump(commandOutput({"apitrace", "dump", "--color=never", trace}));
 }
 
 std::vector<std::string> namesOf(const std::vector<Call> &calls)
@@ -100,7 +97,8 @@ const std::vector<std::string> cameraCalls = {"glClear", "glLoadIdentity", "glTr
 TEST(CallStream, FrameBindsAndDrawsTheSixteenQuadsWithDepthAsFogCoordinate)
 {
     std::vector<Call> all;
-    const std::vector<Call> frame = tracedFrame({}, &all);
+    ASSERT_NO_FATAL_FAILURE(traceRun({}, all));
+    const std::vector<Call> frame = firstFrame(all);
 
     std::vector<std::string> expectedNames = cameraCalls;
     for (int quad = 0; quad < quadCount; ++quad) {
@@ -148,7 +146,9 @@ TEST(CallStream, FrameBindsAndDrawsTheSixteenQuadsWithDepthAsFogCoordinate)
 
 TEST(CallStream, WithoutTheExtensionAFrameOnlyClearsPlacesTheCameraAndFlushes)
 {
-    const std::vector<Call> frame = tracedFrame({hideFogCoord});
+    std::vector<Call> all;
+    ASSERT_NO_FATAL_FAILURE(traceRun({hideFogCoord}, all));
+    const std::vector<Call> frame = firstFrame(all);
 
     std::vector<std::string> expectedNames = cameraCalls;
     expectedNames.push_back("glFlush");
