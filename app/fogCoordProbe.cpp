@@ -11,7 +11,8 @@ namespace {
 const char noExtensionsMessage[] = "Fatal error, no extensions string!\n";
 const char notFoundMessage[] = "EXT_fog_coord not found, you may need a newer driver!\n";
 
-// Without GL_ prefix. A plain substring search: the listed name GL_EXT_fog_coord contains it.
+// The extension's name without its GL_ prefix. It is looked for as a plain substring, so it is
+// found in the listed name GL_EXT_fog_coord.
 const char extensionKey[] = "EXT_fog_coord";
 
 // The process never ends by itself, so a line left in a buffer would be lost when the window

@@ -4,6 +4,7 @@ GLuint textureNames[2];
 
 void readTextureFile(std::FILE *file, unsigned char *image)
 {
+    // The layout is fixed, so the header is read past without a look at what it says.
     for (int i = 0; i < textureHeaderBytes && !std::feof(file); ++i)
         std::fgetc(file);
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -46,6 +48,29 @@ TEST(Startup, WithoutTheExtensionPrintsOneLineAtOnceAndShowsABlackWindowAtItsPla
     ASSERT_NE(status, -1);
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(program.process.outputSoFar(), notFoundLine) << "more than the one line";
+}
+
+// The picture never changes: once it is drawn, the program waits for the window system.
+TEST(Startup, UsesNoProcessorTimeOnceTheFrameIsDrawn)
+{
+    ScratchFolder folder;
+    writeFlatTextures(folder, {60, 200, 90}, {40, 120, 230});
+    FogProgram program(folder.path());
+    ASSERT_NE(program.window, noWindow);
+    const Pixel pitFloor = pixelShowing({0, -10, 3});
+    program.windows.captureWhen(
+        program.window,
+        [&](const Capture &c) { return near(c.at(pitFloor.column, pitFloor.row), fogColour); },
+        std::chrono::seconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    const long before = program.process.cpuTicks();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const long used = program.process.cpuTicks() - before;
+
+    // A program that redrew or polled all the while would use a good share of two seconds.
+    EXPECT_LE(used, 2) << "ticks of " << sysconf(_SC_CLK_TCK) << " per second";
+    EXPECT_TRUE(program.process.running());
 }
 
 TEST(Startup, TakesToolkitOptionsAndIgnoresOtherArguments)

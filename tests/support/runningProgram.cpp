@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <poll.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
@@ -118,6 +121,24 @@ void RunningProgram::terminate()
         kill(-pid_, SIGKILL);
         waitForExit(std::chrono::seconds(5));
     }
+}
+
+long RunningProgram::cpuTicks() const
+{
+    // Fields 14 and 15 of /proc/PID/stat, user and system time; the name in field 2 is in
+    // parentheses and may hold spaces, so count from the closing one.
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long user = 0, system = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14)
+            user = std::stol(field);
+        if (i == 15)
+            system = std::stol(field);
+    }
+    return user + system;
 }
 
 ScratchFolder::ScratchFolder()

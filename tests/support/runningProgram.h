@@ -30,6 +30,9 @@ class RunningProgram {
     bool running();
     void terminate();
 
+    // The processor time the program has used so far, in clock ticks.
+    long cpuTicks() const;
+
   private:
     void collect(int waitMs);
 
