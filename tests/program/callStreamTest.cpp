@@ -65,18 +65,13 @@ std::vector<Call> firstFrame(const std::vector<Call> &calls)
 void traceRun(const std::vector<std::string> &extraEnv, std::vector<Call> &calls)
 {
     ScratchFolder folder;
-    writeFlatTextures(folder, {60, 200, 90}, {40, 120, 230});
+    writeFlatTextures(folder, fixtureFloor, fixtureWall);
     const std::string trace = folder.file("frame.trace");
     {
         FogProgram program(folder.path(), extraEnv, {"apitrace", "trace", "-o", trace});
         ASSERT_NE(program.window, noWindow) << "the window did not appear";
         // Once the window shows something other than the white behind it, a frame is done.
-        program.windows.captureWhen(
-            program.window,
-            [](const Capture &c) {
-                return !near(c.at(250, 250), {255, 255, 255});
-            },
-            std::chrono::seconds(20));
+        program.frameWhen([](const Capture &c) { return !near(c.at(250, 250), {255, 255, 255}); });
         const int status = program.close();
         ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }

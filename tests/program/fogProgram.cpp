@@ -49,6 +49,18 @@ FogProgram::~FogProgram()
     windows.waitUntilGone(windowTitle, std::chrono::seconds(5));
 }
 
+Capture FogProgram::frameWhen(const std::function<bool(const Capture &)> &shows)
+{
+    return windows.captureWhen(window, shows, std::chrono::seconds(20));
+}
+
+Capture FogProgram::foggedFrame()
+{
+    const Pixel pitFloor = pixelShowing({0, -10, 3});
+    return frameWhen(
+        [&](const Capture &c) { return near(c.at(pitFloor.column, pitFloor.row), fogColour); });
+}
+
 int FogProgram::close()
 {
     windows.requestClose(window);

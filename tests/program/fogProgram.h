@@ -5,6 +5,7 @@
 
 #include "tests/support/colour.h"
 #include "tests/support/runningProgram.h"
+#include "tests/support/sceneCamera.h"
 #include "tests/support/window.h"
 #include "tools/bitmap.h"
 
@@ -20,6 +21,10 @@ const char hideFogCoord[] = "MESA_EXTENSION_MAX_YEAR=1998";
 // The pure fog colour, (0.6, 0.2, 0.0) in bytes.
 const Rgb fogColour = {153, 51, 0};
 
+// The colours of the flat fixture pictures.
+const Rgb fixtureFloor = {60, 200, 90};
+const Rgb fixtureWall = {40, 120, 230};
+
 // Writes floor.bmp and wall.bmp, each of one flat colour, into folder.
 void writeFlatTextures(const ScratchFolder &folder, Rgb floor, Rgb wall);
 
@@ -34,6 +39,13 @@ class FogProgram {
                         const std::vector<std::string> &wrapper = {},
                         const std::vector<std::string> &arguments = {});
     ~FogProgram();
+
+    // Reads the window until shows() holds of it, for at most 20 seconds; returns the last
+    // reading.
+    Capture frameWhen(const std::function<bool(const Capture &)> &shows);
+
+    // The frame with the extension at work: read once the pit's floor shows the pure fog colour.
+    Capture foggedFrame();
 
     // Closes the window as a window manager would and returns the wait status, or -1 if the
     // program is still running a while later.

@@ -56,7 +56,7 @@ void PrintTo(const TextureSetting &setting, std::ostream *out)
 }
 
 const TextureSetting textureSettings[] = {
-    {"FlatColouredTextures", true, {60, 200, 90}, {40, 120, 230}},
+    {"FlatColouredTextures", true, fixtureFloor, fixtureWall},
     {"NoTextureFiles", false, {255, 255, 255}, {255, 255, 255}},
 };
 
@@ -70,12 +70,7 @@ class DrawnFrame : public testing::TestWithParam<TextureSetting> {
         program = std::make_unique<FogProgram>(folder.path());
         ASSERT_NE(program->window, noWindow) << "the window did not appear";
 
-        // Wait until the pit floor shows the fog: the frame has been drawn.
-        const Pixel pitFloor = pixelShowing({0, -10, 3});
-        frame = program->windows.captureWhen(
-            program->window,
-            [&](const Capture &c) { return near(c.at(pitFloor.column, pitFloor.row), fogColour); },
-            std::chrono::seconds(20));
+        frame = program->foggedFrame();
         ASSERT_EQ(frame.width, 500);
         ASSERT_EQ(frame.height, 500);
     }

@@ -24,7 +24,7 @@ bool allBlack(const Capture &c)
 TEST(Startup, WithoutTheExtensionPrintsOneLineAtOnceAndShowsABlackWindowAtItsPlace)
 {
     ScratchFolder folder;
-    writeFlatTextures(folder, {60, 200, 90}, {40, 120, 230});
+    writeFlatTextures(folder, fixtureFloor, fixtureWall);
     FogProgram program(folder.path(), {hideFogCoord});
     ASSERT_NE(program.window, noWindow);
 
@@ -39,8 +39,7 @@ TEST(Startup, WithoutTheExtensionPrintsOneLineAtOnceAndShowsABlackWindowAtItsPla
     EXPECT_EQ(x, 100);
     EXPECT_EQ(y, 100);
 
-    const Capture frame =
-        program.windows.captureWhen(program.window, allBlack, std::chrono::seconds(20));
+    const Capture frame = program.frameWhen(allBlack);
     EXPECT_TRUE(allBlack(frame)) << "the pixel at the window's centre shows "
                                  << describe(frame.at(250, 250));
 
@@ -54,14 +53,10 @@ TEST(Startup, WithoutTheExtensionPrintsOneLineAtOnceAndShowsABlackWindowAtItsPla
 TEST(Startup, UsesNoProcessorTimeOnceTheFrameIsDrawn)
 {
     ScratchFolder folder;
-    writeFlatTextures(folder, {60, 200, 90}, {40, 120, 230});
+    writeFlatTextures(folder, fixtureFloor, fixtureWall);
     FogProgram program(folder.path());
     ASSERT_NE(program.window, noWindow);
-    const Pixel pitFloor = pixelShowing({0, -10, 3});
-    program.windows.captureWhen(
-        program.window,
-        [&](const Capture &c) { return near(c.at(pitFloor.column, pitFloor.row), fogColour); },
-        std::chrono::seconds(20));
+    program.foggedFrame();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     const long before = program.process.cpuTicks();
@@ -76,17 +71,14 @@ TEST(Startup, UsesNoProcessorTimeOnceTheFrameIsDrawn)
 TEST(Startup, TakesToolkitOptionsAndIgnoresOtherArguments)
 {
     ScratchFolder folder;
-    writeFlatTextures(folder, {60, 200, 90}, {40, 120, 230});
+    writeFlatTextures(folder, fixtureFloor, fixtureWall);
     // DISPLAY names no server; only the toolkit's -display option leads to the right one.
     FogProgram program(folder.path(), {"DISPLAY=:no-such-display"}, {},
                        {"-display", virtualDisplay(), "--some-argument", "more"});
     ASSERT_NE(program.window, noWindow) << "the window did not open on the -display given";
 
+    const Capture frame = program.foggedFrame();
     const Pixel pitFloor = pixelShowing({0, -10, 3});
-    const Capture frame = program.windows.captureWhen(
-        program.window,
-        [&](const Capture &c) { return near(c.at(pitFloor.column, pitFloor.row), fogColour); },
-        std::chrono::seconds(20));
     EXPECT_EQ(frame.at(pitFloor.column, pitFloor.row), fogColour);
     EXPECT_EQ(program.process.outputSoFar(), "");
 }
