@@ -36,25 +36,20 @@ const ScenePoint scenePoints[] = {
     {"pit right side, a quarter down", {5, -2.5, 8}, 'x', wallSurface, true},
 };
 
-double coordinateOf(Point p, char axis)
-{
-    return axis == 'x' ? p.x : axis == 'y' ? p.y : p.z;
-}
-
 struct TextureSetting {
     const char *name;
     bool writeFiles;
     Rgb floor, wall; // what the quads of each texture show unfogged
 };
 
-// Flat-coloured pictures make every texel of a quad the same, so each pixel's colour depends
-// only on its fog coordinate. Without files the textures have no image and the quads are drawn
-// in the current colour, white, and fogged all the same.
 void PrintTo(const TextureSetting &setting, std::ostream *out)
 {
     *out << setting.name;
 }
 
+// Flat-coloured pictures make every texel of a quad the same, so each pixel's colour depends
+// only on its fog coordinate. Without files the textures have no image and the quads are drawn
+// in the current colour, white, and fogged all the same.
 const TextureSetting textureSettings[] = {
     {"FlatColouredTextures", true, fixtureFloor, fixtureWall},
     {"NoTextureFiles", false, {255, 255, 255}, {255, 255, 255}},
@@ -95,7 +90,7 @@ TEST_P(DrawnFrame, ShowsClearWallAndGroundAndAPitFoggedByDepth)
         }
         // The pixel's centre sees a point a little beside the one asked for; its depth is what
         // fogs it.
-        const Point seen = pointSeenAt(pixel, p.planeAxis, coordinateOf(p.point, p.planeAxis));
+        const Point seen = pointSeenAt(pixel, p.planeAxis, coordinate(p.point, p.planeAxis));
         const double depth = p.inPit ? -seen.y : 0.0;
         const Rgb expected = fogged(texel(p.surface), depth);
         const Rgb shown = frame.at(pixel.column, pixel.row);

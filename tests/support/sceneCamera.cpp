@@ -19,12 +19,12 @@ Point turnAboutX(Point p, double angle)
             p.y * std::sin(angle) + p.z * std::cos(angle)};
 }
 
+} // namespace
+
 double coordinate(Point p, char axis)
 {
     return axis == 'x' ? p.x : axis == 'y' ? p.y : p.z;
 }
-
-} // namespace
 
 Pixel pixelShowing(Point scene)
 {

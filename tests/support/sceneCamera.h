@@ -11,6 +11,9 @@ struct Pixel {
     int column, row; // row 0 at the top of the window
 };
 
+// The point's coordinate on axis 'x', 'y' or 'z'.
+double coordinate(Point p, char axis);
+
 // The pixel whose centre is nearest to the image of a scene point.
 Pixel pixelShowing(Point scene);
 
