@@ -92,8 +92,9 @@ void display()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    // Tilt the scene 10 degrees towards the eye, then move it down and away: the eye stands at
-    // about (0, 8.5, 31) and looks down on the ground and into the pit.
+    // Turn the scene 10 degrees about x, its top towards the eye, then move it down and away: the
+    // eye stands at about (0, 8.5, 31) in scene units and looks down on the ground and into the
+    // pit.
     glLoadIdentity();
     glTranslatef(0, -3, -32);
     glRotatef(10, 1, 0, 0);
