@@ -56,7 +56,7 @@ Capture FogProgram::frameWhen(const std::function<bool(const Capture &)> &shows)
 
 Capture FogProgram::foggedFrame()
 {
-    const Pixel pitFloor = pixelShowing({0, -10, 3});
+    const Pixel pitFloor = pixelShowing(pitFloorPoint);
     return frameWhen(
         [&](const Capture &c) { return near(c.at(pitFloor.column, pitFloor.row), fogColour); });
 }

@@ -21,6 +21,9 @@ const char hideFogCoord[] = "MESA_EXTENSION_MAX_YEAR=1998";
 // The pure fog colour, (0.6, 0.2, 0.0) in bytes.
 const Rgb fogColour = {153, 51, 0};
 
+// A point in the middle of the pit's floor, ten units down, where the fog is solid.
+const Point pitFloorPoint = {0, -10, 3};
+
 // The colours of the flat fixture pictures.
 const Rgb fixtureFloor = {60, 200, 90};
 const Rgb fixtureWall = {40, 120, 230};

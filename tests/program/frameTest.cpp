@@ -26,7 +26,7 @@ const ScenePoint scenePoints[] = {
     {"wall just above the pit", {0, 2, 0}, 'z', wallSurface, false},
     {"ground right of the pit, front", {8, 0, 14}, 'y', floorSurface, false},
     {"ground left of the pit, rear", {-10, 0, 4}, 'y', floorSurface, false},
-    {"pit floor", {0, -10, 3}, 'y', floorSurface, true},
+    {"pit floor", pitFloorPoint, 'y', floorSurface, true},
     {"pit floor, left", {-3, -10, 2}, 'y', floorSurface, true},
     {"pit back side, just below the rim", {-2, -0.5, 0}, 'z', wallSurface, true},
     {"pit back side, halfway down", {0, -5, 0}, 'z', wallSurface, true},
@@ -102,14 +102,11 @@ TEST_P(DrawnFrame, ShowsClearWallAndGroundAndAPitFoggedByDepth)
 
 TEST_P(DrawnFrame, PitFloorIsPureFogColourAndTheBackSideHalfwayDownIsHalfBlended)
 {
-    const Pixel floor = pixelShowing({0, -10, 3});
+    const Pixel floor = pixelShowing(pitFloorPoint);
     EXPECT_EQ(frame.at(floor.column, floor.row), fogColour);
 
     const Pixel halfway = pixelShowing({0, -5, 0});
-    const Rgb wall = GetParam().wall;
-    const Rgb halfBlend = {static_cast<unsigned char>((wall.r + fogColour.r + 1) / 2),
-                           static_cast<unsigned char>((wall.g + fogColour.g + 1) / 2),
-                           static_cast<unsigned char>((wall.b + fogColour.b + 1) / 2)};
+    const Rgb halfBlend = fogged(GetParam().wall, 5);
     // Half a pixel row is about a twentieth of a unit of depth, so allow for it.
     EXPECT_TRUE(near(frame.at(halfway.column, halfway.row), halfBlend, 4))
         << describe(frame.at(halfway.column, halfway.row)) << " against " << describe(halfBlend);

@@ -78,7 +78,7 @@ TEST(Startup, TakesToolkitOptionsAndIgnoresOtherArguments)
     ASSERT_NE(program.window, noWindow) << "the window did not open on the -display given";
 
     const Capture frame = program.foggedFrame();
-    const Pixel pitFloor = pixelShowing({0, -10, 3});
+    const Pixel pitFloor = pixelShowing(pitFloorPoint);
     EXPECT_EQ(frame.at(pitFloor.column, pitFloor.row), fogColour);
     EXPECT_EQ(program.process.outputSoFar(), "");
 }
