@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Builds the program and its tests and runs them all through CTest. The tests that need a
-# display start a private virtual X server of their own.
+# Builds the program and its tests twice, as they ship and with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs the whole suite through CTest in both builds. The tests
+# that need a display start a private virtual X server of their own. Arguments go to both ctest
+# runs, so `./test.sh -R Frame` runs the frame tests only.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 
 require_packages "${build_packages[@]}" "${display_packages[@]}" "${test_packages[@]}"
-build_all
+
+build_tests build
 ctest --test-dir "$root/build" --output-on-failure --parallel "$(nproc)" "$@"
+
+build_tests build-sanitize -DSANITIZE=ON
+ctest --test-dir "$root/build-sanitize" --output-on-failure --parallel "$(nproc)" "$@"

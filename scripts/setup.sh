@@ -35,8 +35,11 @@ build_program() {
     cmake --build "$root/build" --parallel "$(nproc)" --target volumetric-fog
 }
 
-# build_all: configures with the tests and builds everything.
-build_all() {
-    cmake -S "$root" -B "$root/build" -DBUILD_TESTING=ON >/dev/null
-    cmake --build "$root/build" --parallel "$(nproc)"
+# build_tests FOLDER [CMAKE-OPTION...]: configures $root/FOLDER with the tests and the options
+# given, and builds everything in it.
+build_tests() {
+    local folder=$1
+    shift
+    cmake -S "$root" -B "$root/$folder" -DBUILD_TESTING=ON "$@" >/dev/null
+    cmake --build "$root/$folder" --parallel "$(nproc)"
 }

@@ -6,6 +6,7 @@
 
 #include "tests/program/fogProgram.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
 #include <regex>
@@ -60,13 +61,22 @@ std::vector<Call> firstFrame(const std::vector<Call> &calls)
     return frame;
 }
 
+// apitrace's wrapper keeps a copy of each string it hands the program and never frees it. In the
+// sanitizer build, traced runs leave the leak check to the untraced ones.
+std::string tracerLeaksIgnored()
+{
+    const char *options = std::getenv("ASAN_OPTIONS");
+    return std::string("ASAN_OPTIONS=") + (options ? options : "") + ":detect_leaks=0";
+}
+
 // Runs the program under apitrace until its first frame is on screen, closes it and returns every
 // call it made.
-void traceRun(const std::vector<std::string> &extraEnv, std::vector<Call> &calls)
+void traceRun(std::vector<std::string> extraEnv, std::vector<Call> &calls)
 {
     ScratchFolder folder;
     writeFlatTextures(folder, fixtureFloor, fixtureWall);
     const std::string trace = folder.file("frame.trace");
+    extraEnv.push_back(tracerLeaksIgnored());
     {
         FogProgram program(folder.path(), extraEnv, {"apitrace", "trace", "-o", trace});
         ASSERT_NE(program.window, noWindow) << "the window did not appear";
