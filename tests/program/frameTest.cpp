@@ -1,11 +1,14 @@
-// The drawn frame, end to end: the real executable under Mesa, its window read back and
-// compared, at points worked out from the camera, with the linear fog formula.
+// The drawn frame, end to end: the real executable under each of Mesa's two software drivers,
+// its window read back and compared, at points worked out from the camera, with the linear fog
+// formula.
 
 #include "tests/program/fogProgram.h"
 #include "tests/support/sceneCamera.h"
+#include "tests/support/virtualDisplay.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <tuple>
 
 namespace {
 
@@ -55,14 +58,25 @@ const TextureSetting textureSettings[] = {
     {"NoTextureFiles", false, {255, 255, 255}, {255, 255, 255}},
 };
 
-class DrawnFrame : public testing::TestWithParam<TextureSetting> {
+// Mesa's two software drivers, chosen by name through GALLIUM_DRIVER: llvmpipe compiles its
+// pipeline to machine code, softpipe interprets it.
+const std::string drivers[] = {"llvmpipe", "softpipe"};
+
+class DrawnFrame : public testing::TestWithParam<std::tuple<std::string, TextureSetting>> {
   protected:
     void SetUp() override
     {
-        const TextureSetting &setting = GetParam();
+        const std::string &driver = std::get<0>(GetParam());
+        const std::vector<std::string> environment = {"GALLIUM_DRIVER=" + driver};
+        // The renderer string names the driver Mesa loads for this environment.
+        virtualDisplay();
+        const std::string renderer = commandOutput({GL_RENDERER_PROGRAM}, environment);
+        ASSERT_NE(renderer.find(driver), std::string::npos) << "the renderer is " << renderer;
+
+        const TextureSetting &setting = textureSetting();
         if (setting.writeFiles)
             writeFlatTextures(folder, setting.floor, setting.wall);
-        program = std::make_unique<FogProgram>(folder.path());
+        program = std::make_unique<FogProgram>(folder.path(), environment);
         ASSERT_NE(program->window, noWindow) << "the window did not appear";
 
         frame = program->foggedFrame();
@@ -70,9 +84,14 @@ class DrawnFrame : public testing::TestWithParam<TextureSetting> {
         ASSERT_EQ(frame.height, 500);
     }
 
-    Rgb texel(Surface surface) const
+    static const TextureSetting &textureSetting()
     {
-        return surface == floorSurface ? GetParam().floor : GetParam().wall;
+        return std::get<1>(GetParam());
+    }
+
+    static Rgb texel(Surface surface)
+    {
+        return surface == floorSurface ? textureSetting().floor : textureSetting().wall;
     }
 
     ScratchFolder folder;
@@ -106,7 +125,7 @@ TEST_P(DrawnFrame, PitFloorIsPureFogColourAndTheBackSideHalfwayDownIsHalfBlended
     EXPECT_EQ(frame.at(floor.column, floor.row), fogColour);
 
     const Pixel halfway = pixelShowing({0, -5, 0});
-    const Rgb halfBlend = fogged(GetParam().wall, 5);
+    const Rgb halfBlend = fogged(textureSetting().wall, 5);
     // Half a pixel row is about a twentieth of a unit of depth, so allow for it.
     EXPECT_TRUE(near(frame.at(halfway.column, halfway.row), halfBlend, 4))
         << describe(frame.at(halfway.column, halfway.row)) << " against " << describe(halfBlend);
@@ -118,7 +137,7 @@ TEST_P(DrawnFrame, FogDeepensSteadilyDownThePitBackSide)
     const Pixel bottom = pixelShowing({0, -9.8, 0});
     ASSERT_GT(bottom.row - rim.row, 40) << "the back side should span many rows";
 
-    const Rgb wall = GetParam().wall;
+    const Rgb wall = textureSetting().wall;
     int previousDistance = -1;
     for (int row = rim.row; row <= bottom.row; ++row) {
         const Rgb shown = frame.at(rim.column, row);
@@ -146,7 +165,11 @@ TEST_P(DrawnFrame, PrintsNothingAndEndsWithStatusZeroWhenClosed)
     EXPECT_EQ(program->process.outputSoFar(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Program, DrawnFrame, testing::ValuesIn(textureSettings),
-                         [](const auto &named) { return std::string(named.param.name); });
+INSTANTIATE_TEST_SUITE_P(Program, DrawnFrame,
+                         testing::Combine(testing::ValuesIn(drivers),
+                                          testing::ValuesIn(textureSettings)),
+                         [](const auto &named) {
+                             return std::get<0>(named.param) + "_" + std::get<1>(named.param).name;
+                         });
 
 } // namespace

@@ -155,10 +155,11 @@ ScratchFolder::~ScratchFolder()
     std::filesystem::remove_all(path_, ignored);
 }
 
-std::string commandOutput(const std::vector<std::string> &command)
+std::string commandOutput(const std::vector<std::string> &command,
+                          const std::vector<std::string> &extraEnv)
 {
     ScratchFolder here;
-    RunningProgram program(command, here.path());
+    RunningProgram program(command, here.path(), extraEnv);
     const int status = program.waitForExit(std::chrono::seconds(120));
     if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error("command failed: " + command[0]);

@@ -65,4 +65,5 @@ class ScratchFolder {
 };
 
 // Runs a command to its end and returns what it wrote to standard output; throws if it fails.
-std::string commandOutput(const std::vector<std::string> &command);
+std::string commandOutput(const std::vector<std::string> &command,
+                          const std::vector<std::string> &extraEnv = {});
