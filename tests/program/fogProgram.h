@@ -34,6 +34,10 @@ void writeFlatTextures(const ScratchFolder &folder, Rgb floor, Rgb wall);
 // The colour linear fog gives a texel at a fog coordinate of depth: clear at 0, pure fog from 10.
 Rgb fogged(Rgb texel, double depth);
 
+// Checks a frame at thirteen points of the wall, the ground and the pit against the fog formula,
+// for floor and wall textures of one flat colour each.
+void expectSceneFogged(const Capture &frame, Rgb floor, Rgb wall);
+
 class FogProgram {
   public:
     // Starts the program in workDir, prefixed by a wrapper command if one is given, and waits

@@ -12,33 +12,6 @@
 
 namespace {
 
-enum Surface { floorSurface, wallSurface };
-
-// A point of the scene, on the plane it lies in, and whether its quad takes height fog.
-struct ScenePoint {
-    const char *place;
-    Point point;
-    char planeAxis;
-    Surface surface;
-    bool inPit;
-};
-
-const ScenePoint scenePoints[] = {
-    {"wall, upper right", {10, 15, 0}, 'z', wallSurface, false},
-    {"wall, lower left", {-10, 4, 0}, 'z', wallSurface, false},
-    {"wall just above the pit", {0, 2, 0}, 'z', wallSurface, false},
-    {"ground right of the pit, front", {8, 0, 14}, 'y', floorSurface, false},
-    {"ground left of the pit, rear", {-10, 0, 4}, 'y', floorSurface, false},
-    {"pit floor", pitFloorPoint, 'y', floorSurface, true},
-    {"pit floor, left", {-3, -10, 2}, 'y', floorSurface, true},
-    {"pit back side, just below the rim", {-2, -0.5, 0}, 'z', wallSurface, true},
-    {"pit back side, halfway down", {0, -5, 0}, 'z', wallSurface, true},
-    {"pit back side, near the bottom", {2, -9, 0}, 'z', wallSurface, true},
-    {"pit left side, halfway down", {-5, -5, 8}, 'x', wallSurface, true},
-    {"pit left side, near the bottom", {-5, -8, 3}, 'x', wallSurface, true},
-    {"pit right side, a quarter down", {5, -2.5, 8}, 'x', wallSurface, true},
-};
-
 struct TextureSetting {
     const char *name;
     bool writeFiles;
@@ -89,11 +62,6 @@ class DrawnFrame : public testing::TestWithParam<std::tuple<std::string, Texture
         return std::get<1>(GetParam());
     }
 
-    static Rgb texel(Surface surface)
-    {
-        return surface == floorSurface ? textureSetting().floor : textureSetting().wall;
-    }
-
     ScratchFolder folder;
     std::unique_ptr<FogProgram> program;
     Capture frame;
@@ -101,22 +69,7 @@ class DrawnFrame : public testing::TestWithParam<std::tuple<std::string, Texture
 
 TEST_P(DrawnFrame, ShowsClearWallAndGroundAndAPitFoggedByDepth)
 {
-    for (const ScenePoint &p : scenePoints) {
-        const Pixel pixel = pixelShowing(p.point);
-        if (pixel.column < 0 || pixel.column >= 500 || pixel.row < 0 || pixel.row >= 500) {
-            ADD_FAILURE() << p.place << " lies outside the window";
-            continue;
-        }
-        // The pixel's centre sees a point a little beside the one asked for; its depth is what
-        // fogs it.
-        const Point seen = pointSeenAt(pixel, p.planeAxis, coordinate(p.point, p.planeAxis));
-        const double depth = p.inPit ? -seen.y : 0.0;
-        const Rgb expected = fogged(texel(p.surface), depth);
-        const Rgb shown = frame.at(pixel.column, pixel.row);
-        EXPECT_TRUE(near(shown, expected))
-            << p.place << " at pixel (" << pixel.column << ", " << pixel.row << "), depth " << depth
-            << ": shows " << describe(shown) << ", expected " << describe(expected);
-    }
+    expectSceneFogged(frame, textureSetting().floor, textureSetting().wall);
 }
 
 TEST_P(DrawnFrame, PitFloorIsPureFogColourAndTheBackSideHalfwayDownIsHalfBlended)

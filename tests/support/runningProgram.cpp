@@ -31,17 +31,18 @@ std::vector<char *> argumentVector(const std::vector<std::string> &command)
 RunningProgram::RunningProgram(const std::vector<std::string> &command, const std::string &workDir,
                                const std::vector<std::string> &extraEnv)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
+    int out[2], err[2];
+    if (pipe(out) != 0 || pipe(err) != 0)
         throw std::runtime_error("pipe failed");
 
     std::vector<char *> argv = argumentVector(command);
     pid_ = fork();
     if (pid_ == 0) {
         setpgid(0, 0);
-        dup2(fds[1], STDOUT_FILENO);
-        close(fds[0]);
-        close(fds[1]);
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        for (int fd : {out[0], out[1], err[0], err[1]})
+            close(fd);
         for (const std::string &assignment : extraEnv)
             putenv(const_cast<char *>(assignment.c_str()));
         if (chdir(workDir.c_str()) != 0)
@@ -50,27 +51,37 @@ RunningProgram::RunningProgram(const std::vector<std::string> &command, const st
         std::perror(argv[0]);
         _exit(127);
     }
-    close(fds[1]);
-    output_ = fds[0];
+    close(out[1]);
+    close(err[1]);
+    output_ = out[0];
+    errors_ = err[0];
     fcntl(output_, F_SETFL, O_NONBLOCK);
+    fcntl(errors_, F_SETFL, O_NONBLOCK);
 }
 
 RunningProgram::~RunningProgram()
 {
     terminate();
-    if (output_ >= 0)
-        close(output_);
+    // Whatever the program said on standard error, a sanitizer's report above all, belongs in the
+    // test's log.
+    collect(0);
+    if (!errorsCollected_.empty())
+        std::fprintf(stderr, "%s", errorsCollected_.c_str());
+    close(output_);
+    close(errors_);
 }
 
 void RunningProgram::collect(int waitMs)
 {
-    pollfd readable = {output_, POLLIN, 0};
-    if (poll(&readable, 1, waitMs) <= 0)
+    pollfd readable[2] = {{output_, POLLIN, 0}, {errors_, POLLIN, 0}};
+    if (poll(readable, 2, waitMs) <= 0)
         return;
     char buffer[4096];
     ssize_t n;
     while ((n = read(output_, buffer, sizeof buffer)) > 0)
         collected_.append(buffer, static_cast<size_t>(n));
+    while ((n = read(errors_, buffer, sizeof buffer)) > 0)
+        errorsCollected_.append(buffer, static_cast<size_t>(n));
 }
 
 std::string RunningProgram::outputAfterFirstLine(std::chrono::milliseconds timeout)
@@ -87,6 +98,12 @@ std::string RunningProgram::outputSoFar()
 {
     collect(0);
     return collected_;
+}
+
+std::string RunningProgram::errorOutputSoFar()
+{
+    collect(0);
+    return errorsCollected_;
 }
 
 bool RunningProgram::running()

@@ -6,8 +6,8 @@
 #include <vector>
 
 // A program started in a folder of its own with a few extra environment variables, its standard
-// output connected to a pipe that the test reads. Killed, with its process group, if it is still
-// running when this goes away.
+// output and standard error connected to pipes that the test reads. Killed, with its process group,
+// if it is still running when this goes away.
 class RunningProgram {
   public:
     RunningProgram(const std::vector<std::string> &command, const std::string &workDir,
@@ -22,6 +22,10 @@ class RunningProgram {
 
     // Everything written to standard output so far, without waiting.
     std::string outputSoFar();
+
+    // Everything written to standard error so far, without waiting. It is also copied to the
+    // test's own standard error when this goes away.
+    std::string errorOutputSoFar();
 
     // Waits for the program to end and returns its wait status, or -1 if it is still running
     // after timeout. Collects the rest of its output.
@@ -38,8 +42,10 @@ class RunningProgram {
 
     pid_t pid_ = -1;
     int output_ = -1;
+    int errors_ = -1;
     int status_ = -1;
     std::string collected_;
+    std::string errorsCollected_;
 };
 
 // Builds a fresh, empty folder under the system's temporary folder; removed with its contents
