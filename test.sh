@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the program and its tests twice, as they ship and with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs the whole suite through CTest in both builds. The tests
-# that need a display start a private virtual X server of their own. Arguments go to both ctest
-# runs, so `./test.sh -R Frame` runs the frame tests only.
+# UndefinedBehaviorSanitizer, and runs the whole suite through CTest in both builds; then fuzzes
+# the texture file reader for a minute in a clang build. The tests that need a display start a
+# private virtual X server of their own. Arguments go to every ctest run, so `./test.sh -R Frame`
+# runs the frame tests only.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 
@@ -13,3 +14,6 @@ ctest --test-dir "$root/build" --output-on-failure --parallel "$(nproc)" "$@"
 
 build_tests build-sanitize -DSANITIZE=ON
 ctest --test-dir "$root/build-sanitize" --output-on-failure --parallel "$(nproc)" "$@"
+
+build_tests build-fuzz -DFUZZ=ON -DCMAKE_CXX_COMPILER=clang++
+ctest --test-dir "$root/build-fuzz" --output-on-failure "$@"

@@ -7,8 +7,10 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_packages=(g++ cmake libgl-dev libgl1-mesa-dri libglu1-mesa-dev freeglut3-dev libx11-dev)
 # A virtual X server for machines without a display, and tools to capture a window as PNG.
 display_packages=(xvfb xauth x11-utils x11-apps netpbm)
-# GoogleTest, and apitrace to record the OpenGL calls of a real run.
-test_packages=(googletest libgtest-dev apitrace apitrace-tracers)
+# GoogleTest and Google Benchmark; apitrace to record the OpenGL calls of a real run; clang with
+# its libFuzzer and sanitizer runtimes for fuzzing the texture file reader.
+test_packages=(googletest libgtest-dev libbenchmark-dev apitrace apitrace-tracers
+    clang libclang-rt-14-dev)
 
 require_packages() {
     local missing=() package
