@@ -61,10 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         expectedTexel(data, size, texel, expected);
         const uint8_t *got = &image[3 * texel];
         if (got[0] != expected[0] || got[1] != expected[1] || got[2] != expected[2]) {
-            std::fprintf(stderr,
-                         "texel %zu of a %zu-byte file is (%d, %d, %d), expected (%d, %d, %d)\n",
-                         texel, size, got[0], got[1], got[2], expected[0], expected[1],
-                         expected[2]);
+            std::fprintf(
+                stderr, "texel %zu of a %zu-byte file is (%d, %d, %d), expected (%d, %d, %d)\n",
+                texel, size, got[0], got[1], got[2], expected[0], expected[1], expected[2]);
             std::abort();
         }
     }
