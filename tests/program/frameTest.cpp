@@ -41,7 +41,8 @@ class DrawnFrame : public testing::TestWithParam<std::tuple<std::string, Texture
     {
         const std::string &driver = std::get<0>(GetParam());
         const std::vector<std::string> environment = {"GALLIUM_DRIVER=" + driver};
-        // The renderer string names the driver Mesa loads for this environment.
+        // The renderer string names the driver Mesa loads for this environment; the helper asks
+        // on this test's own X server.
         virtualDisplay();
         const std::string renderer = commandOutput({GL_RENDERER_PROGRAM}, environment);
         ASSERT_NE(renderer.find(driver), std::string::npos) << "the renderer is " << renderer;
