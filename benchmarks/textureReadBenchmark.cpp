@@ -45,27 +45,19 @@ void readWithOneFread(unsigned char *image)
     }
 }
 
-void ByteByByteLikeTheProgram(benchmark::State &state)
+// Times one way of reading the whole file into an image.
+void timeReads(benchmark::State &state, void (*read)(unsigned char *image))
 {
     std::vector<unsigned char> image(textureImageBytes);
     for (auto _ : state) {
-        readTheProgramsWay(image.data());
+        read(image.data());
         benchmark::DoNotOptimize(image.data());
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(ByteByByteLikeTheProgram)->Unit(benchmark::kMicrosecond);
 
-void OneFreadAndASwizzle(benchmark::State &state)
-{
-    std::vector<unsigned char> image(textureImageBytes);
-    for (auto _ : state) {
-        readWithOneFread(image.data());
-        benchmark::DoNotOptimize(image.data());
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(OneFreadAndASwizzle)->Unit(benchmark::kMicrosecond);
+const char programsWay[] = "ByteByByteLikeTheProgram";
+const char floorsWay[] = "OneFreadAndASwizzle";
 
 // Prints as the console reporter does and keeps each benchmark's time per read, the median
 // where the runs were repeated.
@@ -99,6 +91,10 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    benchmark::RegisterBenchmark(programsWay, timeReads, readTheProgramsWay)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(floorsWay, timeReads, readWithOneFread)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;
@@ -106,8 +102,8 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto program = reporter.microseconds.find("ByteByByteLikeTheProgram");
-    const auto floor = reporter.microseconds.find("OneFreadAndASwizzle");
+    const auto program = reporter.microseconds.find(programsWay);
+    const auto floor = reporter.microseconds.find(floorsWay);
     if (program != reporter.microseconds.end() && floor != reporter.microseconds.end())
         std::cout << std::fixed << std::setprecision(1)
                   << "\nReading one texture file byte by byte: " << program->second

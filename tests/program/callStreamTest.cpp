@@ -6,7 +6,6 @@
 
 #include "tests/program/fogProgram.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
 #include <regex>
@@ -61,14 +60,6 @@ std::vector<Call> firstFrame(const std::vector<Call> &calls)
     return frame;
 }
 
-// apitrace's wrapper keeps a copy of each string it hands the program and never frees it. In the
-// sanitizer build, traced runs leave the leak check to the untraced ones.
-std::string tracerLeaksIgnored()
-{
-    const char *options = std::getenv("ASAN_OPTIONS");
-    return std::string("ASAN_OPTIONS=") + (options ? options : "") + ":detect_leaks=0";
-}
-
 // Runs the program under apitrace until its first frame is on screen, closes it and returns every
 // call it made.
 void traceRun(std::vector<std::string> extraEnv, std::vector<Call> &calls)
@@ -76,7 +67,9 @@ void traceRun(std::vector<std::string> extraEnv, std::vector<Call> &calls)
     ScratchFolder folder;
     writeFlatTextures(folder, fixtureFloor, fixtureWall);
     const std::string trace = folder.file("frame.trace");
-    extraEnv.push_back(tracerLeaksIgnored());
+    // apitrace's wrapper keeps a copy of each string it hands the program and never frees it. In
+    // the sanitizer build, traced runs leave the leak check to the untraced ones.
+    extraEnv.push_back(asanOptionsWith("detect_leaks=0"));
     {
         FogProgram program(folder.path(), extraEnv, {"apitrace", "trace", "-o", trace});
         ASSERT_NE(program.window, noWindow) << "the window did not appear";

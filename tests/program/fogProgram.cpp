@@ -47,6 +47,12 @@ std::vector<std::string> commandLine(const std::vector<std::string> &wrapper,
 
 } // namespace
 
+std::string asanOptionsWith(const std::string &more)
+{
+    const char *options = std::getenv("ASAN_OPTIONS");
+    return std::string("ASAN_OPTIONS=") + (options ? options : "") + ":" + more;
+}
+
 void writeFlatTextures(const ScratchFolder &folder, Rgb floor, Rgb wall)
 {
     if (!writeFile(folder.file("floor.bmp"), makeBitmap([floor](int, int) { return floor; })) ||

@@ -28,6 +28,10 @@ const Point pitFloorPoint = {0, -10, 3};
 const Rgb fixtureFloor = {60, 200, 90};
 const Rgb fixtureWall = {40, 120, 230};
 
+// An ASAN_OPTIONS assignment for a program's environment: the options the test runs with, then
+// more. Outside the sanitizer build it has no effect.
+std::string asanOptionsWith(const std::string &more);
+
 // Writes floor.bmp and wall.bmp, each of one flat colour, into folder.
 void writeFlatTextures(const ScratchFolder &folder, Rgb floor, Rgb wall);
 

@@ -16,11 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<unsigned char> bytes(size_t count, unsigned char value)
-{
-    return std::vector<unsigned char>(count, value);
-}
-
 // A picture of one colour: in the file, blue 50, green 100, red 200 for every texel.
 const Rgb paint = {200, 100, 50};
 
@@ -52,10 +47,12 @@ void PrintTo(const HostileFile &file, std::ostream *out)
 const HostileFile hostileFiles[] = {
     {"EmptyFile", [](const fs::path &f) { write(f, {}); }, {0, 0, 0}},
     {"OneByte", [](const fs::path &f) { write(f, {0x42}); }, {0, 0, 0}},
-    {"HeaderCutShort", [](const fs::path &f) { write(f, bytes(30, 0x55)); }, {0, 0, 0}},
+    {"HeaderCutShort",
+     [](const fs::path &f) { write(f, std::vector<unsigned char>(30, 0x55)); },
+     {0, 0, 0}},
     {"HeaderAndPartOfTheFirstTexel",
      [](const fs::path &f) {
-         std::vector<unsigned char> content = bytes(textureHeaderBytes, 0x55);
+         std::vector<unsigned char> content(textureHeaderBytes, 0x55);
          content.push_back(0x40); // blue
          content.push_back(0x80); // green, and then the file ends
          write(f, content);
@@ -114,9 +111,7 @@ TEST(SanitizerBuild, ProgramCarriesBothSanitizersAndItsReportsReachTheTest)
 {
     ScratchFolder folder;
     writeFlatTextures(folder, fixtureFloor, fixtureWall);
-    const char *options = std::getenv("ASAN_OPTIONS");
-    FogProgram program(folder.path(),
-                       {std::string("ASAN_OPTIONS=") + (options ? options : "") + ":help=1"});
+    FogProgram program(folder.path(), {asanOptionsWith("help=1")});
     ASSERT_NE(program.window, noWindow);
     EXPECT_NE(program.process.errorOutputSoFar().find("Available flags for AddressSanitizer"),
               std::string::npos);
