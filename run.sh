@@ -5,16 +5,28 @@
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 
-require_packages "${build_packages[@]}" "${display_packages[@]}"
+require_packages "${build_packages[@]}"
 build_program
 
 cd "$root/build" # the program reads floor.bmp and wall.bmp from its working directory
-if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
-    exec ./volumetric-fog "$@"
+fallback="No display"
+if [ -n "${DISPLAY:-}" ]; then
+    require_packages "${display_check_packages[@]}"
+    # Without xdpyinfo there is no asking; the toolkit then says itself if the display fails.
+    command -v xdpyinfo >/dev/null || exec ./volumetric-fog "$@"
+    if refusal=$(xdpyinfo 2>&1 >/dev/null); then
+        exec ./volumetric-fog "$@"
+    fi
+    refusal=$(tr -s '[:space:]' ' ' <<<"$refusal")
+    fallback="The display $DISPLAY does not answer (${refusal% })"
 fi
+require_packages "${virtual_display_packages[@]}"
 
 title="OpenGL Demo - Volumetric Fog (EXT_fog_coord)"
 screenshot="$root/build/volumetric-fog.png"
+# Generous, so that a slow or busy machine still gets there; a normal one takes well under a
+# second for each.
+patience=120
 scratch=$(mktemp -d)
 server=""
 program=""
@@ -29,17 +41,44 @@ trap cleanup EXIT
 # Xvfb writes the display number it chose once it accepts connections.
 Xvfb -displayfd 3 -screen 0 640x640x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
 server=$!
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-[ -s "$scratch/display" ] || { cat "$scratch/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$scratch/display")"
-echo "No display: running on the virtual display $DISPLAY"
-
-./volumetric-fog "$@" &
-program=$!
-for _ in $(seq 100); do
-    xwininfo -name "$title" 2>/dev/null | grep -q IsViewable && break
+deadline=$((SECONDS + patience))
+while [ ! -s "$scratch/display" ] && kill -0 "$server" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
     sleep 0.1
 done
-sleep 1 # the window is mapped; give the first frame time to be drawn
-xwd -silent -name "$title" | xwdtopnm 2>/dev/null | pnmtopng >"$screenshot"
+[ -s "$scratch/display" ] || { cat "$scratch/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(cat "$scratch/display")"
+echo "$fallback: running on the virtual display $DISPLAY"
+
+# The program prints a line only when it finds no EXT_fog_coord, and its window then stays
+# black: that black window is its frame.
+./volumetric-fog "$@" >"$scratch/output" &
+program=$!
+
+# The frame is in once two captures in a row agree and show more than one colour, or show the
+# black window of a program that said it cannot fog. Until then the window is missing, unmapped,
+# still black or half drawn.
+drawn=""
+deadline=$((SECONDS + patience))
+while [ $SECONDS -lt $deadline ] && kill -0 "$program" 2>/dev/null; do
+    if xwd -silent -name "$title" 2>/dev/null | xwdtopnm 2>/dev/null >"$scratch/capture.ppm"; then
+        if [ -s "$scratch/output" ] || [ "$(ppmhist -noheader "$scratch/capture.ppm" | wc -l)" -gt 1 ]
+        then
+            cmp -s "$scratch/capture.ppm" "$scratch/previous.ppm" && { drawn=yes; break; }
+        fi
+        mv "$scratch/capture.ppm" "$scratch/previous.ppm"
+    fi
+    sleep 0.2
+done
+cat "$scratch/output"
+if [ -z "$drawn" ]; then
+    if kill -0 "$program" 2>/dev/null; then
+        echo "The window showed no finished frame within $patience seconds" >&2
+    else
+        wait "$program" && status=0 || status=$?
+        program=""
+        echo "The program ended (status $status) before its frame was captured" >&2
+    fi
+    exit 1
+fi
+pnmtopng "$scratch/capture.ppm" >"$screenshot"
 echo "Screenshot of the window: $screenshot"

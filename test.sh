@@ -2,12 +2,12 @@
 # Builds the program and its tests twice, as they ship and with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs the whole suite through CTest in both builds; then fuzzes
 # the texture file reader for a minute in a clang build. The tests that need a display start a
-# private virtual X server of their own. Arguments go to every ctest run, so `./test.sh -R Frame`
-# runs the frame tests only.
+# private virtual X server of their own. Arguments go to every ctest run, so
+# `./test.sh -R DrawnFrame` runs the tests of the drawn frame only.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 
-require_packages "${build_packages[@]}" "${display_packages[@]}" "${test_packages[@]}"
+require_packages "${build_packages[@]}" "${test_packages[@]}"
 
 build_tests build
 ctest --test-dir "$root/build" --output-on-failure --parallel "$(nproc)" "$@"
@@ -15,5 +15,6 @@ ctest --test-dir "$root/build" --output-on-failure --parallel "$(nproc)" "$@"
 build_tests build-sanitize -DSANITIZE=ON
 ctest --test-dir "$root/build-sanitize" --output-on-failure --parallel "$(nproc)" "$@"
 
+# The fuzz build holds the fuzzing test alone, so most filters match nothing there.
 build_tests build-fuzz -DFUZZ=ON -DCMAKE_CXX_COMPILER=clang++
-ctest --test-dir "$root/build-fuzz" --output-on-failure "$@"
+ctest --test-dir "$root/build-fuzz" --output-on-failure --no-tests=ignore "$@"

@@ -5,14 +5,25 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Compiler, CMake, OpenGL with Mesa's software renderers, GLU and freeglut.
 build_packages=(g++ cmake libgl-dev libgl1-mesa-dri libglu1-mesa-dev freeglut3-dev libx11-dev)
-# A virtual X server for machines without a display, and tools to capture a window as PNG.
-display_packages=(xvfb xauth x11-utils x11-apps netpbm)
-# GoogleTest and Google Benchmark; apitrace to record the OpenGL calls of a real run; clang with
-# its libFuzzer and sanitizer runtimes for fuzzing the texture file reader.
-test_packages=(googletest libgtest-dev libbenchmark-dev apitrace apitrace-tracers
+# xdpyinfo, which tells whether the display named by DISPLAY answers.
+display_check_packages=(x11-utils)
+# A virtual X server for machines without a display, and xwd and netpbm to save a window as PNG.
+virtual_display_packages=(xvfb x11-apps netpbm)
+# The tests' own virtual X server; GoogleTest and Google Benchmark; apitrace to record the OpenGL
+# calls of a real run; clang with its libFuzzer and sanitizer runtimes for fuzzing the texture
+# file reader.
+test_packages=(xvfb googletest libgtest-dev libbenchmark-dev apitrace apitrace-tracers
     clang libclang-rt-14-dev)
 
+# require_packages PACKAGE...: installs those of the Debian packages named that are missing. Where
+# there is no dpkg-query or apt-get to do that, it names them in one line and goes on, and CMake
+# says what it cannot find.
 require_packages() {
+    if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
+        echo "No apt-get or dpkg-query here, so nothing is installed; this needs what these" \
+            "Debian packages hold: $*" >&2
+        return 0
+    fi
     local missing=() package
     for package in "$@"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
@@ -29,12 +40,12 @@ require_packages() {
 }
 
 # build_program: configures (without the tests, unless an earlier test build asked for them) and
-# builds the executable and its pictures.
+# builds the executable with its pictures, and make-textures, which paints them.
 build_program() {
     local tests=()
     [ -f "$root/build/CMakeCache.txt" ] || tests=(-DBUILD_TESTING=OFF)
     cmake -S "$root" -B "$root/build" "${tests[@]}" >/dev/null
-    cmake --build "$root/build" --parallel "$(nproc)" --target volumetric-fog
+    cmake --build "$root/build" --parallel "$(nproc)" --target volumetric-fog make-textures
 }
 
 # build_tests FOLDER [CMAKE-OPTION...]: configures $root/FOLDER with the tests and the options
