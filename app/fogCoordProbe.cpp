@@ -15,8 +15,9 @@ const char notFoundMessage[] = "EXT_fog_coord not found, you may need a newer dr
 // found in the listed name GL_EXT_fog_coord.
 const char extensionKey[] = "EXT_fog_coord";
 
-// The process never ends by itself, so a line left in a buffer would be lost when the window
-// is closed; flush at once, whatever standard output is connected to.
+// Flushed at once, whatever standard output is connected to. freeglut ends the process with
+// exit, which flushes, but a reader of a pipe would not see the line while the window stays
+// open, and a process ended by a signal would lose it.
 int report(const char *message, std::FILE *out)
 {
     std::fputs(message, out);
