@@ -5,13 +5,18 @@
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 
-require_packages "${build_packages[@]}"
+# On a display, the program needs only a way to ask whether the display answers; without one, a
+# virtual display and the tools to capture its window.
+if [ -n "${DISPLAY:-}" ]; then
+    require_packages "${build_packages[@]}" "${display_check_packages[@]}"
+else
+    require_packages "${build_packages[@]}" "${virtual_display_packages[@]}"
+fi
 build_program
 
 cd "$root/build" # the program reads floor.bmp and wall.bmp from its working directory
 fallback="No display"
 if [ -n "${DISPLAY:-}" ]; then
-    require_packages "${display_check_packages[@]}"
     # Without xdpyinfo there is no asking; the toolkit then says itself if the display fails.
     command -v xdpyinfo >/dev/null || exec ./volumetric-fog "$@"
     if refusal=$(xdpyinfo 2>&1 >/dev/null); then
@@ -19,8 +24,8 @@ if [ -n "${DISPLAY:-}" ]; then
     fi
     refusal=$(tr -s '[:space:]' ' ' <<<"$refusal")
     fallback="The display $DISPLAY does not answer (${refusal% })"
+    require_packages "${virtual_display_packages[@]}"
 fi
-require_packages "${virtual_display_packages[@]}"
 
 title="OpenGL Demo - Volumetric Fog (EXT_fog_coord)"
 screenshot="$root/build/volumetric-fog.png"
