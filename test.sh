@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Builds the program and its tests twice, as they ship and with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs the whole suite through CTest in both builds; then fuzzes
-# the texture file reader for a minute in a clang build. The tests that need a display start a
-# private virtual X server of their own. Arguments go to every ctest run, so
+# UndefinedBehaviorSanitizer, and runs the whole suite through CTest in both builds, the first
+# also against the Windows program, cross-built and run under Wine; then fuzzes the texture file
+# reader for a minute in a clang build. The tests that need a display start a private virtual X
+# server of their own. Arguments go to every ctest run, so
 # `./test.sh -R DrawnFrame` runs the tests of the drawn frame only.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
+source "$(dirname "$0")/scripts/windows.sh"
 
-require_packages "${build_packages[@]}" "${test_packages[@]}"
+require_packages "${build_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}"
 
-build_tests build
+# The Windows program and its ZIP, cross-built into build-windows/; the first build's suite runs
+# it under Wine as well.
+build_windows
+build_tests build -DWINDOWS_BUILD="$windows_build"
 ctest --test-dir "$root/build" --output-on-failure --parallel "$(nproc)" "$@"
 
 build_tests build-sanitize -DSANITIZE=ON

@@ -25,11 +25,17 @@ int report(const char *message, std::FILE *out)
     return 0;
 }
 
-// The one place an extension entry point is fetched. freeglut asks the platform's binding (GLX
-// here) and yields null when the context does not know the name.
+// The one place an extension entry point is fetched, from the platform's binding: WGL on
+// Windows; elsewhere freeglut asks GLX. Both yield null when the context does not know the name.
+// WGL's generic function type goes through void (*)(), which GCC accepts as standing for any.
 FogCoordfProc lookupFogCoordf()
 {
+#ifdef _WIN32
+    return reinterpret_cast<FogCoordfProc>(
+        reinterpret_cast<void (*)()>(wglGetProcAddress("glFogCoordfEXT")));
+#else
     return reinterpret_cast<FogCoordfProc>(glutGetProcAddress("glFogCoordfEXT"));
+#endif
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <GL/gl.h>
+#include "app/glHeaders.h"
 #include <cstdio>
 
 // Texture file layout: a 54-byte header (a 14-byte file header and a 40-byte information header,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,15 +38,42 @@ const ScenePoint scenePoints[] = {
 };
 
 std::vector<std::string> commandLine(const std::vector<std::string> &wrapper,
+                                     const std::vector<std::string> &program,
                                      const std::vector<std::string> &arguments)
 {
     std::vector<std::string> command = wrapper;
-    command.push_back(VOLUMETRIC_FOG_PROGRAM);
+    command.insert(command.end(), program.begin(), program.end());
     command.insert(command.end(), arguments.begin(), arguments.end());
     return command;
 }
 
+const char *environment(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+// A Windows program is known by its name.
+std::string lineEnd()
+{
+    const bool windows = std::filesystem::path(programCommand().back()).extension() == ".exe";
+    return windows ? "\r\n" : "\n";
+}
+
 } // namespace
+
+std::vector<std::string> programCommand()
+{
+    const char *program = environment("FOG_PROGRAM");
+    if (!program)
+        return {VOLUMETRIC_FOG_PROGRAM};
+    if (const char *launcher = environment("FOG_PROGRAM_LAUNCHER"))
+        return {launcher, program};
+    return {program};
+}
+
+const std::string notFoundLine =
+    "EXT_fog_coord not found, you may need a newer driver!" + lineEnd();
 
 std::string asanOptionsWith(const std::string &more)
 {
@@ -92,8 +120,9 @@ void expectSceneFogged(const Capture &frame, Rgb floor, Rgb wall)
 
 FogProgram::FogProgram(const std::string &workDir, const std::vector<std::string> &extraEnv,
                        const std::vector<std::string> &wrapper,
-                       const std::vector<std::string> &arguments)
-    : process((virtualDisplay(), commandLine(wrapper, arguments)), workDir, extraEnv)
+                       const std::vector<std::string> &arguments,
+                       const std::vector<std::string> &program)
+    : process((virtualDisplay(), commandLine(wrapper, program, arguments)), workDir, extraEnv)
 {
     window = windows.find(windowTitle, std::chrono::seconds(20));
 }

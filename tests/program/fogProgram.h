@@ -13,7 +13,15 @@
 #include <vector>
 
 const char windowTitle[] = "OpenGL Demo - Volumetric Fog (EXT_fog_coord)";
-const char notFoundLine[] = "EXT_fog_coord not found, you may need a newer driver!\n";
+
+// The command that starts the program under test: this build's executable, or the one that the
+// environment's FOG_PROGRAM names, started through FOG_PROGRAM_LAUNCHER if that is set (wine,
+// for the Windows build's).
+std::vector<std::string> programCommand();
+
+// The message line, ended as the program's platform ends lines: Windows' C runtime writes "\r\n"
+// to standard output.
+extern const std::string notFoundLine;
 
 // Hides EXT_fog_coord from Mesa's extension string: it lists only extensions from before 1999.
 const char hideFogCoord[] = "MESA_EXTENSION_MAX_YEAR=1998";
@@ -48,7 +56,8 @@ class FogProgram {
     // for its window.
     explicit FogProgram(const std::string &workDir, const std::vector<std::string> &extraEnv = {},
                         const std::vector<std::string> &wrapper = {},
-                        const std::vector<std::string> &arguments = {});
+                        const std::vector<std::string> &arguments = {},
+                        const std::vector<std::string> &program = programCommand());
     ~FogProgram();
 
     // Reads the window until shows() holds of it, for at most 20 seconds; returns the last

@@ -1,0 +1,11 @@
+#pragma once
+
+// The OpenGL headers, in the order every platform's accept. Windows' gl.h uses macros that
+// <windows.h> defines (MSVC's does not define them itself), and it stops at OpenGL 1.1, so the
+// extension's names come from glext.h.
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+#include <GL/gl.h>
+#include <GL/glext.h>

@@ -1,0 +1,56 @@
+# The Windows build, shared by test.sh: cross-compiles freeglut and the program with mingw-w64
+# into build-windows/ and packs the ZIP there. Sourced after setup.sh, not run.
+
+windows_build="$root/build-windows"
+
+# The mingw-w64 cross compiler for 64-bit Windows (its win32 thread model: the program starts no
+# threads) and Wine, which runs the Windows program in the tests.
+windows_packages=(g++-mingw-w64-x86-64-win32 wine wine64)
+
+# freeglut_source FOLDER: downloads Debian's freeglut source package into FOLDER and unpacks its
+# upstream sources into FOLDER/source. apt reads a sources file and keeps its lists and caches in
+# FOLDER alone, so the machine's apt configuration is left as it was; the file names the mirror
+# and release that the machine's own Debian packages come from.
+freeglut_source() {
+    local folder=$1 codename mirror
+    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    mirror=$(apt-get indextargets --format '$(REPO_URI)' \
+        "Identifier: Packages" "Release: $codename" | head -n 1)
+    [ -n "$mirror" ] || { echo "No Debian mirror for $codename in apt's configuration" >&2; return 1; }
+
+    mkdir -p "$folder/lists/partial" "$folder/cache"
+    echo "deb-src $mirror $codename main" >"$folder/sources.list"
+    local apt=(-o "Dir::Etc::sourcelist=$folder/sources.list" -o "Dir::Etc::sourceparts=-"
+        -o "Dir::State::Lists=$folder/lists" -o "Dir::Cache=$folder/cache"
+        -o "APT::Sandbox::User=root")
+    apt-get "${apt[@]}" update -qq
+    (cd "$folder" && apt-get "${apt[@]}" source --download-only -qq freeglut)
+
+    rm -rf "$folder/source"
+    mkdir "$folder/source"
+    tar -xf "$folder"/freeglut_*.orig.tar.* -C "$folder/source" --strip-components=1
+}
+
+# build_freeglut: builds freeglut for Windows, static, into $windows_build/freeglut/install, once.
+# FREEGLUT_REPLACE_GLUT installs it as GL/glut.h and libglut.a, where CMake's FindGLUT looks.
+build_freeglut() {
+    local folder="$windows_build/freeglut"
+    [ -f "$folder/install/lib/libglut.a" ] && return 0
+    freeglut_source "$folder"
+    cmake -S "$folder/source" -B "$folder/build" \
+        --toolchain "$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$folder/install" -DFREEGLUT_REPLACE_GLUT=ON \
+        -DFREEGLUT_BUILD_STATIC_LIBS=ON -DFREEGLUT_BUILD_SHARED_LIBS=OFF \
+        -DFREEGLUT_BUILD_DEMOS=OFF -DFREEGLUT_GLES=OFF >/dev/null
+    cmake --build "$folder/build" --parallel "$(nproc)" --target install >"$folder/build.log" 2>&1 ||
+        { cat "$folder/build.log" >&2; return 1; }
+}
+
+# build_windows: builds the Windows program against that freeglut and packs the ZIP.
+build_windows() {
+    build_freeglut
+    cmake -S "$root" -B "$windows_build" --toolchain "$root/cmake/mingw-w64-x86_64.cmake" \
+        -DCMAKE_FIND_ROOT_PATH="$windows_build/freeglut/install" -DBUILD_TESTING=OFF >/dev/null
+    cmake --build "$windows_build" --parallel "$(nproc)"
+    (cd "$windows_build" && cpack -G ZIP >/dev/null)
+}

@@ -1,0 +1,118 @@
+// The Windows program under Wine, where it differs from the Linux one in what a test can see:
+// where its window is placed and how its lines end. Then the ZIP that a Windows user unpacks: the
+// executable and its two pictures in one folder, and the frame the unpacked program shows, which
+// must be the Linux build's on the same pictures.
+
+#include "tests/program/fogProgram.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <set>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace {
+
+// The files in the ZIP, with their folders, leaving out the folders' own entries.
+std::set<std::string> packagedFiles()
+{
+    std::istringstream listing(commandOutput({CMAKE_COMMAND, "-E", "tar", "tf", WINDOWS_PACKAGE}));
+    std::set<std::string> files;
+    std::string entry;
+    while (std::getline(listing, entry))
+        if (!entry.empty() && entry.back() != '/')
+            files.insert(entry);
+    return files;
+}
+
+// The frame of the program started in folder, once the pit's floor shows the fog.
+Capture frameOf(const std::vector<std::string> &program, const std::string &folder)
+{
+    FogProgram running(folder, {}, {}, {}, program);
+    if (running.window == noWindow) {
+        ADD_FAILURE() << program.back() << ": the window did not appear";
+        return {};
+    }
+    return running.foggedFrame();
+}
+
+bool allBlack(const Capture &c)
+{
+    return std::all_of(c.pixels.begin(), c.pixels.end(), [](const Rgb &pixel) {
+        return pixel == Rgb{0, 0, 0};
+    });
+}
+
+// On Windows the position asked for is the window frame's, so the client area that the X server
+// shows lies a frame's width further in: the size is checked, the place is left to the Linux test.
+TEST(WindowsStartup, WithoutTheExtensionPrintsOneWindowsLineAndShowsABlackWindow)
+{
+    ScratchFolder folder;
+    writeFlatTextures(folder, fixtureFloor, fixtureWall);
+    FogProgram program(folder.path(), {hideFogCoord});
+    ASSERT_NE(program.window, noWindow);
+
+    ASSERT_EQ(notFoundLine.substr(notFoundLine.size() - 2), "\r\n");
+    EXPECT_EQ(program.process.outputAfterFirstLine(std::chrono::seconds(20)), notFoundLine);
+    EXPECT_TRUE(program.process.running());
+
+    int x, y, width, height;
+    program.windows.geometry(program.window, x, y, width, height);
+    EXPECT_EQ(width, 500);
+    EXPECT_EQ(height, 500);
+
+    const Capture frame = program.frameWhen(allBlack);
+    EXPECT_TRUE(allBlack(frame)) << "the pixel at the window's centre shows "
+                                 << describe(frame.at(250, 250));
+
+    const int status = program.close();
+    ASSERT_NE(status, -1) << "still running after its window was closed";
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(program.process.outputSoFar(), notFoundLine) << "more than the one line";
+}
+
+TEST(WindowsPackage, HoldsTheProgramAndBothPicturesInOneFolder)
+{
+    const std::set<std::string> files = packagedFiles();
+    ASSERT_FALSE(files.empty());
+    const std::string folder = files.begin()->substr(0, files.begin()->find('/') + 1);
+    ASSERT_GT(folder.size(), 1u) << files.begin()->c_str() << " is in no folder";
+
+    const std::set<std::string> expected = {folder + "floor.bmp", folder + "volumetric-fog.exe",
+                                            folder + "wall.bmp"};
+    EXPECT_EQ(files, expected);
+}
+
+TEST(WindowsPackage, UnpackedProgramShowsTheLinuxFrameOnTheShippedPictures)
+{
+    ScratchFolder unpacked;
+    commandOutput({CMAKE_COMMAND, "-E", "chdir", unpacked.path(), CMAKE_COMMAND, "-E", "tar", "xf",
+                   WINDOWS_PACKAGE});
+    const std::string folder =
+        unpacked.file(packagedFiles().begin()->substr(0, packagedFiles().begin()->find('/')));
+    const Capture windows = frameOf(programCommand(), folder);
+
+    ScratchFolder pictures;
+    for (const char *name : {"floor.bmp", "wall.bmp"})
+        std::filesystem::copy_file(std::string(SHIPPED_PICTURES) + "/" + name, pictures.file(name));
+    const Capture linux = frameOf({VOLUMETRIC_FOG_PROGRAM}, pictures.path());
+
+    ASSERT_EQ(windows.width, linux.width);
+    ASSERT_EQ(windows.height, linux.height);
+    ASSERT_EQ(windows.width, 500);
+    int differing = 0, largest = 0;
+    for (size_t i = 0; i < windows.pixels.size(); ++i) {
+        const Rgb a = windows.pixels[i], b = linux.pixels[i];
+        const int difference =
+            std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+        differing += difference > 0;
+        largest = std::max(largest, difference);
+    }
+    RecordProperty("differingPixels", differing);
+    RecordProperty("largestDifference", largest);
+    EXPECT_EQ(differing, 0) << "pixels differ, by up to " << largest << " in 255";
+}
+
+} // namespace
