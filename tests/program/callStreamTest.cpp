@@ -10,7 +10,6 @@
 #include <map>
 #include <regex>
 #include <sstream>
-#include <sys/wait.h>
 
 namespace {
 
@@ -75,8 +74,7 @@ void traceRun(std::vector<std::string> extraEnv, std::vector<Call> &calls)
         ASSERT_NE(program.window, noWindow) << "the window did not appear";
         // Once the window shows something other than the white behind it, a frame is done.
         program.frameWhen([](const Capture &c) { return !near(c.at(250, 250), {255, 255, 255}); });
-        const int status = program.close();
-        ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_TRUE(endedNormallyWithStatusZero(program.close()));
     }
     calls = parseDump(commandOutput({"apitrace", "dump", "--color=never", trace}));
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -53,11 +54,16 @@ std::string asanOptionsWith(const std::string &more)
     return std::string("ASAN_OPTIONS=") + (options ? options : "") + ":" + more;
 }
 
+void writePicture(const std::string &path, const std::vector<unsigned char> &bytes)
+{
+    if (!writeFile(path, bytes))
+        throw std::runtime_error("cannot write " + path);
+}
+
 void writeFlatTextures(const ScratchFolder &folder, Rgb floor, Rgb wall)
 {
-    if (!writeFile(folder.file("floor.bmp"), makeBitmap([floor](int, int) { return floor; })) ||
-        !writeFile(folder.file("wall.bmp"), makeBitmap([wall](int, int) { return wall; })))
-        std::abort();
+    writePicture(folder.file("floor.bmp"), makeBitmap([floor](int, int) { return floor; }));
+    writePicture(folder.file("wall.bmp"), makeBitmap([wall](int, int) { return wall; }));
 }
 
 Rgb fogged(Rgb texel, double depth)

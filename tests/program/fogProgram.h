@@ -32,6 +32,9 @@ const Rgb fixtureWall = {40, 120, 230};
 // more. Outside the sanitizer build it has no effect.
 std::string asanOptionsWith(const std::string &more);
 
+// Writes a file, or throws for the test to report when it cannot.
+void writePicture(const std::string &path, const std::vector<unsigned char> &bytes);
+
 // Writes floor.bmp and wall.bmp, each of one flat colour, into folder.
 void writeFlatTextures(const ScratchFolder &folder, Rgb floor, Rgb wall);
 

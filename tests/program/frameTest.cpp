@@ -7,7 +7,6 @@
 #include "tests/support/virtualDisplay.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <tuple>
 
 namespace {
@@ -112,10 +111,7 @@ TEST_P(DrawnFrame, FogDeepensSteadilyDownThePitBackSide)
 
 TEST_P(DrawnFrame, PrintsNothingAndEndsWithStatusZeroWhenClosed)
 {
-    const int status = program->close();
-    ASSERT_NE(status, -1) << "still running after its window was closed";
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(endedNormallyWithStatusZero(program->close()));
     EXPECT_EQ(program->process.outputSoFar(), "");
 }
 
