@@ -37,6 +37,11 @@ const ScenePoint scenePoints[] = {
     {"pit right side, a quarter down", {5, -2.5, 8}, 'x', wallSurface, true},
 };
 
+unsigned char patternBlue(Picture picture)
+{
+    return picture == Picture::floor ? 40 : 200;
+}
+
 std::vector<std::string> commandLine(const std::vector<std::string> &wrapper,
                                      const std::vector<std::string> &arguments)
 {
@@ -64,6 +69,27 @@ void writeFlatTextures(const ScratchFolder &folder, Rgb floor, Rgb wall)
 {
     writePicture(folder.file("floor.bmp"), makeBitmap([floor](int, int) { return floor; }));
     writePicture(folder.file("wall.bmp"), makeBitmap([wall](int, int) { return wall; }));
+}
+
+void writePatternedTextures(const ScratchFolder &folder)
+{
+    for (Picture picture : {Picture::floor, Picture::wall})
+        writePicture(folder.file(picture == Picture::floor ? "floor.bmp" : "wall.bmp"),
+                     makeBitmap([picture](int x, int y) {
+                         return Rgb{static_cast<unsigned char>(x), static_cast<unsigned char>(y),
+                                    patternBlue(picture)};
+                     }));
+}
+
+Rgb patternAt(Picture picture, double s, double t)
+{
+    // Texel i has its centre at i + 0.5 texel widths; between two centres the filter blends
+    // linearly, so a channel that counts texels reads the position itself.
+    auto texelPosition = [](double coordinate) {
+        return static_cast<unsigned char>(
+            std::lround(std::clamp(256 * coordinate - 0.5, 0.0, 255.0)));
+    };
+    return {texelPosition(s), texelPosition(t), patternBlue(picture)};
 }
 
 Rgb fogged(Rgb texel, double depth)

@@ -3,6 +3,7 @@
 // The real executable, started under the test's private X server in a folder of its own, and
 // its window.
 
+#include "tests/scene/sceneShape.h"
 #include "tests/support/colour.h"
 #include "tests/support/runningProgram.h"
 #include "tests/support/sceneCamera.h"
@@ -37,6 +38,14 @@ void writePicture(const std::string &path, const std::vector<unsigned char> &byt
 
 // Writes floor.bmp and wall.bmp, each of one flat colour, into folder.
 void writeFlatTextures(const ScratchFolder &folder, Rgb floor, Rgb wall);
+
+// Writes floor.bmp and wall.bmp as pictures in which every texel tells where it lies: red is its
+// column, green its row, and blue tells the floor's picture from the wall's.
+void writePatternedTextures(const ScratchFolder &folder);
+
+// What a patterned picture shows at texture coordinates (s, t), 0 to 1, filtered linearly
+// between the texels around them.
+Rgb patternAt(Picture picture, double s, double t);
 
 // The colour linear fog gives a texel at a fog coordinate of depth: clear at 0, pure fog from 10.
 Rgb fogged(Rgb texel, double depth);

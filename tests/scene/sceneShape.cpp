@@ -76,15 +76,6 @@ Point right(const Surface &surface)
     return cross(surface.up, facing(surface));
 }
 
-bool contains(const Surface &surface, Point p)
-{
-    auto within = [](double value, double low, double high) {
-        return value > std::fmin(low, high) - tolerance && value < std::fmax(low, high) + tolerance;
-    };
-    return within(p.x, surface.low.x, surface.high.x) &&
-           within(p.y, surface.low.y, surface.high.y) && within(p.z, surface.low.z, surface.high.z);
-}
-
 // The centre of the surface's square that holds point, on the surface's plane.
 Point squareCentreAt(const Surface &surface, Point point)
 {
@@ -116,6 +107,18 @@ const std::vector<Surface> sceneSurfaces = {
 char planeAxisOf(const Surface &surface)
 {
     return surface.low.x == surface.high.x ? 'x' : surface.low.y == surface.high.y ? 'y' : 'z';
+}
+
+bool isOn(const Surface &surface, Point point, double grow)
+{
+    auto within = [grow](double value, double low, double high) {
+        return value > low - grow - tolerance && value < high + grow + tolerance;
+    };
+    const char plane = planeAxisOf(surface);
+    return std::fabs(coordinate(point, plane) - coordinate(surface.low, plane)) < tolerance &&
+           within(point.x, surface.low.x, surface.high.x) &&
+           within(point.y, surface.low.y, surface.high.y) &&
+           within(point.z, surface.low.z, surface.high.z);
 }
 
 std::vector<Point> squareCentres(const Surface &surface)
@@ -162,7 +165,7 @@ std::vector<const Surface *> expectQuadsFormTheScene(const std::vector<TexturedQ
 
         const Surface *surface = nullptr;
         for (const Surface &candidate : sceneSurfaces)
-            if (contains(candidate, middle))
+            if (isOn(candidate, middle))
                 surface = &candidate;
         surfaceOf.push_back(surface);
         centreOf.push_back(surface ? squareCentreAt(*surface, middle) : middle);

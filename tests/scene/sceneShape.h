@@ -12,7 +12,7 @@ enum class Picture { floor, wall };
 
 struct Surface {
     const char *name;
-    Point low, high; // opposite corners, equal on the axis the surface is normal to
+    Point low, high; // the lowest and highest corners, equal on the axis the surface is normal to
     Point up;        // the way its pictures stand upright, as seen from the eye
     Picture picture;
     bool inPit; // only the pit takes height fog
@@ -29,6 +29,9 @@ constexpr double quadSide = 10;
 
 // 'x', 'y' or 'z': the axis the surface is normal to.
 char planeAxisOf(const Surface &surface);
+
+// Whether a point lies on the surface, or within grow of its edges in its plane.
+bool isOn(const Surface &surface, Point point, double grow = 0);
 
 // The centres of the squares that make up the surface.
 std::vector<Point> squareCentres(const Surface &surface);
