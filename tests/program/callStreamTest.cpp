@@ -1,16 +1,20 @@
-// The OpenGL calls of one frame, recorded by apitrace from a real run and compared with the
-// scene table: what is bound, what is drawn, and which fog coordinate goes with each vertex.
-
-#include "scene/scene.h"
-#include "texture/texture.h"
+// The OpenGL calls of a real run, recorded by apitrace and held against what the scene is: the
+// set-up that no frame can show (the texture environment, the lens, the fog and its source), the
+// camera of each frame, and sixteen quads that tile the wall, the ground and the pit, each bound
+// to the picture of its surface and carrying its depth below ground as fog coordinate.
 
 #include "tests/program/fogProgram.h"
+#include "tests/scene/sceneShape.h"
 
+#include <algorithm>
+#include <cmath>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
-#include <sys/wait.h>
 
 namespace {
 
@@ -18,11 +22,20 @@ struct Call {
     std::string name;
     std::map<std::string, std::string> arguments;
 
+    // The argument as the dump wrote it, or "missing".
+    std::string text(const std::string &argument) const
+    {
+        const auto found = arguments.find(argument);
+        return found == arguments.end() ? "missing" : found->second;
+    }
+
     double number(const std::string &argument) const
     {
         return std::stod(arguments.at(argument));
     }
 };
+
+using Arguments = std::map<std::string, std::string>;
 
 // Parses `apitrace dump` lines such as "58 glBindTexture(target = GL_TEXTURE_2D, texture = 2)".
 std::vector<Call> parseDump(const std::string &dump)
@@ -46,6 +59,73 @@ std::vector<Call> parseDump(const std::string &dump)
     return calls;
 }
 
+// The numbers of a list argument such as "{0.6, 0.2, 0, 1}".
+std::vector<double> numbers(const std::string &list)
+{
+    std::vector<double> values;
+    std::istringstream items(list.substr(1));
+    for (std::string item; std::getline(items, item, ',');)
+        values.push_back(std::stod(item));
+    return values;
+}
+
+// The flags of a bit mask argument such as "GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT".
+std::set<std::string> flags(const std::string &mask)
+{
+    std::set<std::string> names;
+    std::istringstream words(mask);
+    for (std::string word; words >> word;)
+        if (word != "|")
+            names.insert(word);
+    return names;
+}
+
+// What a picture uploaded from the flat fixtures shows: "floor", "wall" or "other".
+std::string pictureIn(const std::string &blobFile)
+{
+    std::ifstream file(blobFile, std::ios::binary);
+    const std::vector<unsigned char> texels{std::istreambuf_iterator<char>(file),
+                                            std::istreambuf_iterator<char>()};
+    auto allOf = [&texels](Rgb colour) {
+        if (texels.size() != 3u * 256 * 256)
+            return false;
+        for (size_t i = 0; i < texels.size(); i += 3)
+            if (!(Rgb{texels[i], texels[i + 1], texels[i + 2]} == colour))
+                return false;
+        return true;
+    };
+    return allOf(fixtureFloor) ? "floor" : allOf(fixtureWall) ? "wall" : "other";
+}
+
+// Runs the program under apitrace until its first frame is on screen, closes it and returns every
+// call it made. Each upload's pixels argument is replaced by the picture it holds.
+void traceRun(std::vector<std::string> extraEnv, std::vector<Call> &calls)
+{
+    ScratchFolder folder;
+    writeFlatTextures(folder, fixtureFloor, fixtureWall);
+    const std::string trace = folder.file("frame.trace");
+    // apitrace's wrapper keeps a copy of each string it hands the program and never frees it. In
+    // the sanitizer build, traced runs leave the leak check to the untraced ones.
+    extraEnv.push_back(asanOptionsWith("detect_leaks=0"));
+    {
+        FogProgram program(folder.path(), extraEnv, {"apitrace", "trace", "-o", trace});
+        ASSERT_NE(program.window, noWindow) << "the window did not appear";
+        // Once the window shows something other than the white behind it, a frame is done.
+        program.frameWhen([](const Capture &c) { return !near(c.at(250, 250), {255, 255, 255}); });
+        ASSERT_TRUE(endedNormallyWithStatusZero(program.close()));
+    }
+    // The dump writes each upload's pixels to a file of its own in the folder it runs in.
+    calls = parseDump(
+        commandOutput({"apitrace", "dump", "--blobs", "--color=never", trace}, {}, folder.path()));
+    static const std::regex blob(R"re(blob\("(.*)"\))re");
+    std::smatch file;
+    for (Call &call : calls) {
+        auto pixels = call.arguments.find("pixels");
+        if (pixels != call.arguments.end() && std::regex_match(pixels->second, file, blob))
+            pixels->second = pictureIn(folder.file(file[1]));
+    }
+}
+
 // The calls of the first frame: from its clear to its flush.
 std::vector<Call> firstFrame(const std::vector<Call> &calls)
 {
@@ -60,25 +140,20 @@ std::vector<Call> firstFrame(const std::vector<Call> &calls)
     return frame;
 }
 
-// Runs the program under apitrace until its first frame is on screen, closes it and returns every
-// call it made.
-void traceRun(std::vector<std::string> extraEnv, std::vector<Call> &calls)
+// The program's own calls before its first frame: those of the window system, the toolkit's
+// viewport and buffer choice, and the probe's question for the extension string left out.
+std::vector<Call> setUpCalls(const std::vector<Call> &calls)
 {
-    ScratchFolder folder;
-    writeFlatTextures(folder, fixtureFloor, fixtureWall);
-    const std::string trace = folder.file("frame.trace");
-    // apitrace's wrapper keeps a copy of each string it hands the program and never frees it. In
-    // the sanitizer build, traced runs leave the leak check to the untraced ones.
-    extraEnv.push_back(asanOptionsWith("detect_leaks=0"));
-    {
-        FogProgram program(folder.path(), extraEnv, {"apitrace", "trace", "-o", trace});
-        ASSERT_NE(program.window, noWindow) << "the window did not appear";
-        // Once the window shows something other than the white behind it, a frame is done.
-        program.frameWhen([](const Capture &c) { return !near(c.at(250, 250), {255, 255, 255}); });
-        const int status = program.close();
-        ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    static const std::set<std::string> notTheProgram = {"glViewport", "glScissor", "glDrawBuffer",
+                                                        "glReadBuffer", "glGetString"};
+    std::vector<Call> setUp;
+    for (const Call &call : calls) {
+        if (call.name == "glClear")
+            break;
+        if (call.name.rfind("glX", 0) != 0 && !notTheProgram.count(call.name))
+            setUp.push_back(call);
     }
-    calls = parseDump(commandOutput({"apitrace", "dump", "--color=never", trace}));
+    return setUp;
 }
 
 std::vector<std::string> namesOf(const std::vector<Call> &calls)
@@ -89,17 +164,169 @@ std::vector<std::string> namesOf(const std::vector<Call> &calls)
     return names;
 }
 
+// The texture names the set-up generated, in their order.
+std::vector<std::string> generatedTextures(const std::vector<Call> &calls)
+{
+    for (const Call &call : calls) {
+        std::smatch names;
+        const auto list = call.arguments.find("textures");
+        if (call.name == "glGenTextures" && list != call.arguments.end() &&
+            std::regex_match(list->second, names, std::regex(R"(\{(\d+), (\d+)\})")))
+            return {names[1], names[2]};
+    }
+    ADD_FAILURE() << "no glGenTextures of two names";
+    return {"", ""};
+}
+
+// Which texture name holds which picture, after the uploads of the whole run.
+std::map<std::string, std::string> pictureOfTexture(const std::vector<Call> &calls)
+{
+    std::map<std::string, std::string> pictures;
+    std::string bound = "0";
+    for (const Call &call : calls) {
+        if (call.name == "glBindTexture")
+            bound = call.arguments.at("texture");
+        if (call.name == "glTexImage2D")
+            pictures[bound] = call.arguments.at("pixels");
+    }
+    return pictures;
+}
+
+// The clear of both buffers and the camera, with the values the camera helper places pixels by.
+void expectClearAndCamera(const std::vector<Call> &frame)
+{
+    ASSERT_GE(frame.size(), 4u);
+    EXPECT_EQ(flags(frame[0].arguments.at("mask")),
+              (std::set<std::string>{"GL_COLOR_BUFFER_BIT", "GL_DEPTH_BUFFER_BIT"}));
+    EXPECT_EQ(frame[1].name, "glLoadIdentity");
+    const Call &translate = frame[2], &rotate = frame[3];
+    ASSERT_EQ(translate.name, "glTranslatef");
+    EXPECT_EQ(translate.number("x"), cameraShift.x);
+    EXPECT_EQ(translate.number("y"), cameraShift.y);
+    EXPECT_EQ(translate.number("z"), cameraShift.z);
+    ASSERT_EQ(rotate.name, "glRotatef");
+    EXPECT_EQ(rotate.number("angle"), cameraTiltDegrees);
+    EXPECT_EQ(rotate.number("x"), 1);
+    EXPECT_EQ(rotate.number("y"), 0);
+    EXPECT_EQ(rotate.number("z"), 0);
+}
+
 const std::vector<std::string> cameraCalls = {"glClear", "glLoadIdentity", "glTranslatef",
                                               "glRotatef"};
 
-TEST(CallStream, FrameBindsAndDrawsTheSixteenQuadsWithDepthAsFogCoordinate)
+TEST(CallStream, SetUpGivesTheLensTheTwoPicturesTextureReplaceAndFogFromFogCoordinates)
+{
+    std::vector<Call> all;
+    ASSERT_NO_FATAL_FAILURE(traceRun({}, all));
+    const std::vector<Call> setUp = setUpCalls(all);
+    const std::vector<std::string> texture = generatedTextures(all);
+
+    std::vector<std::pair<std::string, Arguments>> expected = {
+        {"glClearColor", {{"red", "0"}, {"green", "0"}, {"blue", "0"}, {"alpha", "0"}}},
+        {"glMatrixMode", {{"mode", "GL_PROJECTION"}}},
+        {"glLoadIdentity", {}},
+        {"glMultMatrixd", {}}, // the lens, checked below
+        {"glMatrixMode", {{"mode", "GL_MODELVIEW"}}},
+        {"glLoadIdentity", {}},
+        {"glGenTextures", {{"n", "2"}}},
+    };
+    // The floor's picture goes to the first name, the wall's to the second, each repeating and
+    // linearly filtered, without mipmaps.
+    const char *pictures[2] = {"floor", "wall"};
+    for (int slot = 0; slot < 2; ++slot) {
+        expected.push_back(
+            {"glBindTexture", {{"target", "GL_TEXTURE_2D"}, {"texture", texture[slot]}}});
+        for (const char *wrap : {"GL_TEXTURE_WRAP_S", "GL_TEXTURE_WRAP_T"})
+            expected.push_back(
+                {"glTexParameteri",
+                 {{"target", "GL_TEXTURE_2D"}, {"pname", wrap}, {"param", "GL_REPEAT"}}});
+        for (const char *filter : {"GL_TEXTURE_MAG_FILTER", "GL_TEXTURE_MIN_FILTER"})
+            expected.push_back(
+                {"glTexParameteri",
+                 {{"target", "GL_TEXTURE_2D"}, {"pname", filter}, {"param", "GL_LINEAR"}}});
+        expected.push_back({"glTexImage2D",
+                            {{"target", "GL_TEXTURE_2D"},
+                             {"level", "0"},
+                             {"internalformat", "GL_RGB"},
+                             {"width", "256"},
+                             {"height", "256"},
+                             {"border", "0"},
+                             {"format", "GL_RGB"},
+                             {"type", "GL_UNSIGNED_BYTE"},
+                             {"pixels", pictures[slot]}}});
+    }
+    // The texel replaces the fragment's colour, and fog follows each vertex's coordinate: clear
+    // at ground level, solid at the pit's floor ten units down.
+    expected.insert(expected.end(),
+                    {
+                        {"glEnable", {{"cap", "GL_TEXTURE_2D"}}},
+                        {"glTexEnvf",
+                         {{"target", "GL_TEXTURE_ENV"},
+                          {"pname", "GL_TEXTURE_ENV_MODE"},
+                          {"param", "GL_REPLACE"}}},
+                        {"glEnable", {{"cap", "GL_FOG"}}},
+                        {"glFogi", {{"pname", "GL_FOG_MODE"}, {"param", "GL_LINEAR"}}},
+                        {"glFogfv", {{"pname", "GL_FOG_COLOR"}}}, // checked below
+                        {"glFogf", {{"pname", "GL_FOG_START"}, {"param", "0"}}},
+                        {"glFogf", {{"pname", "GL_FOG_END"}, {"param", "10"}}},
+                        {"glFogi", {{"pname", "GL_FOG_COORD_SRC"}, {"param", "GL_FOG_COORD"}}},
+                    });
+
+    std::vector<std::string> expectedNames;
+    for (const auto &call : expected)
+        expectedNames.push_back(call.first);
+    ASSERT_EQ(namesOf(setUp), expectedNames);
+    for (size_t i = 0; i < expected.size(); ++i)
+        for (const auto &[argument, value] : expected[i].second)
+            EXPECT_EQ(setUp[i].text(argument), value)
+                << "argument " << argument << " of call " << i << ", " << setUp[i].name;
+
+    // A lens of lensFieldOfViewDegrees on a square window, seeing from lensNear to lensFar, as
+    // gluPerspective makes it.
+    const double pi = std::acos(-1.0);
+    const double f = 1 / std::tan(lensFieldOfViewDegrees / 2 * pi / 180);
+    const double lens[16] = {f,
+                             0,
+                             0,
+                             0,
+                             0,
+                             f,
+                             0,
+                             0,
+                             0,
+                             0,
+                             (lensFar + lensNear) / (lensNear - lensFar),
+                             -1,
+                             0,
+                             0,
+                             2 * lensFar * lensNear / (lensNear - lensFar),
+                             0};
+    const auto at = [&expectedNames](const char *name) {
+        return std::find(expectedNames.begin(), expectedNames.end(), name) - expectedNames.begin();
+    };
+    const std::vector<double> matrix = numbers(setUp[at("glMultMatrixd")].text("m"));
+    ASSERT_EQ(matrix.size(), 16u);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(matrix[i], lens[i], 1e-9) << "projection entry " << i;
+
+    const std::vector<double> colour = numbers(setUp[at("glFogfv")].text("params"));
+    const double fog[4] = {fogColour.r / 255.0, fogColour.g / 255.0, fogColour.b / 255.0, 1};
+    ASSERT_EQ(colour.size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(colour[i], fog[i], 1e-6) << "fog colour component " << i;
+}
+
+TEST(CallStream, FrameClearsPlacesTheCameraAndDrawsTheSceneWithDepthAsFogCoordinate)
 {
     std::vector<Call> all;
     ASSERT_NO_FATAL_FAILURE(traceRun({}, all));
     const std::vector<Call> frame = firstFrame(all);
 
+    size_t squares = 0;
+    for (const Surface &surface : sceneSurfaces)
+        squares += squareCentres(surface).size();
     std::vector<std::string> expectedNames = cameraCalls;
-    for (int quad = 0; quad < quadCount; ++quad) {
+    for (size_t quad = 0; quad < squares; ++quad) {
         expectedNames.insert(expectedNames.end(), {"glBindTexture", "glBegin"});
         for (int c = 0; c < 4; ++c)
             expectedNames.insert(expectedNames.end(),
@@ -108,37 +335,37 @@ TEST(CallStream, FrameBindsAndDrawsTheSixteenQuadsWithDepthAsFogCoordinate)
     }
     expectedNames.push_back("glFlush");
     ASSERT_EQ(namesOf(frame), expectedNames);
+    expectClearAndCamera(frame);
 
-    // The texture names the set-up generated, slot 0 first.
-    const auto generated = std::find_if(all.begin(), all.end(),
-                                        [](const Call &c) { return c.name == "glGenTextures"; });
-    ASSERT_NE(generated, all.end());
-    std::smatch names;
-    const std::string list = generated->arguments.at("textures");
-    ASSERT_TRUE(std::regex_match(list, names, std::regex(R"(\{(\d+), (\d+)\})"))) << list;
-    const std::string textureOfSlot[2] = {names[1], names[2]};
-
-    const float cornerTexCoords[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    size_t at = cameraCalls.size();
-    for (int quad = 0; quad < quadCount; ++quad) {
-        SCOPED_TRACE("quad " + std::to_string(quad));
-        EXPECT_EQ(frame[at].arguments.at("target"), "GL_TEXTURE_2D");
-        EXPECT_EQ(frame[at].arguments.at("texture"), textureOfSlot[quadTexture[quad]]);
-        EXPECT_EQ(frame[at + 1].arguments.at("mode"), "GL_QUADS");
-        at += 2;
-        for (int c = 0; c < 4; ++c, at += 3) {
-            const Call &fog = frame[at], &texCoord = frame[at + 1], &vertex = frame[at + 2];
-            const float *corner = quadVertices[4 * quad + c];
-            EXPECT_EQ(vertex.number("x"), corner[0]);
-            EXPECT_EQ(vertex.number("y"), corner[1]);
-            EXPECT_EQ(vertex.number("z"), corner[2]);
-            EXPECT_EQ(texCoord.number("s"), cornerTexCoords[c][0]);
-            EXPECT_EQ(texCoord.number("t"), cornerTexCoords[c][1]);
+    std::vector<TexturedQuad> quads;
+    std::vector<std::string> boundPicture;
+    const std::map<std::string, std::string> pictures = pictureOfTexture(all);
+    for (size_t at = cameraCalls.size(); frame[at].name == "glBindTexture"; at += 15) {
+        const std::string quad = "quad " + std::to_string(quads.size());
+        EXPECT_EQ(frame[at].arguments.at("target"), "GL_TEXTURE_2D") << quad;
+        const auto picture = pictures.find(frame[at].arguments.at("texture"));
+        boundPicture.push_back(picture == pictures.end() ? "none" : picture->second);
+        EXPECT_EQ(frame[at + 1].arguments.at("mode"), "GL_QUADS") << quad;
+        TexturedQuad drawn;
+        for (int c = 0; c < 4; ++c) {
+            const Call &fog = frame[at + 2 + 3 * c], &texCoord = frame[at + 3 + 3 * c],
+                       &vertex = frame[at + 4 + 3 * c];
+            drawn.corners[c] = {vertex.number("x"), vertex.number("y"), vertex.number("z")};
+            drawn.texCoords[c][0] = texCoord.number("s");
+            drawn.texCoords[c][1] = texCoord.number("t");
             // Every vertex's fog coordinate is its depth below ground, and only the pit has any.
             const double depthBelowGround = vertex.number("y") < 0 ? -vertex.number("y") : 0.0;
-            EXPECT_EQ(fog.number("coord"), depthBelowGround) << "corner " << c;
+            EXPECT_EQ(fog.number("coord"), depthBelowGround) << quad << ", corner " << c;
         }
-        ++at;
+        quads.push_back(drawn);
+    }
+
+    const std::vector<const Surface *> surfaces = expectQuadsFormTheScene(quads);
+    for (size_t q = 0; q < quads.size(); ++q) {
+        if (surfaces[q]) {
+            EXPECT_EQ(boundPicture[q], surfaces[q]->picture == Picture::floor ? "floor" : "wall")
+                << "the texture bound for quad " << q << " on the " << surfaces[q]->name;
+        }
     }
 }
 
@@ -150,7 +377,8 @@ TEST(CallStream, WithoutTheExtensionAFrameOnlyClearsPlacesTheCameraAndFlushes)
 
     std::vector<std::string> expectedNames = cameraCalls;
     expectedNames.push_back("glFlush");
-    EXPECT_EQ(namesOf(frame), expectedNames);
+    ASSERT_EQ(namesOf(frame), expectedNames);
+    expectClearAndCamera(frame);
 }
 
 } // namespace

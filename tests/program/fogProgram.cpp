@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -36,6 +37,11 @@ const ScenePoint scenePoints[] = {
     {"pit left side, near the bottom", {-5, -8, 3}, 'x', wallSurface, true},
     {"pit right side, a quarter down", {5, -2.5, 8}, 'x', wallSurface, true},
 };
+
+unsigned char patternBlue(Picture picture)
+{
+    return picture == Picture::floor ? 40 : 200;
+}
 
 std::vector<std::string> commandLine(const std::vector<std::string> &wrapper,
                                      const std::vector<std::string> &program,
@@ -81,11 +87,37 @@ std::string asanOptionsWith(const std::string &more)
     return std::string("ASAN_OPTIONS=") + (options ? options : "") + ":" + more;
 }
 
+void writePicture(const std::string &path, const std::vector<unsigned char> &bytes)
+{
+    if (!writeFile(path, bytes))
+        throw std::runtime_error("cannot write " + path);
+}
+
 void writeFlatTextures(const ScratchFolder &folder, Rgb floor, Rgb wall)
 {
-    if (!writeFile(folder.file("floor.bmp"), makeBitmap([floor](int, int) { return floor; })) ||
-        !writeFile(folder.file("wall.bmp"), makeBitmap([wall](int, int) { return wall; })))
-        std::abort();
+    writePicture(folder.file("floor.bmp"), makeBitmap([floor](int, int) { return floor; }));
+    writePicture(folder.file("wall.bmp"), makeBitmap([wall](int, int) { return wall; }));
+}
+
+void writePatternedTextures(const ScratchFolder &folder)
+{
+    for (Picture picture : {Picture::floor, Picture::wall})
+        writePicture(folder.file(picture == Picture::floor ? "floor.bmp" : "wall.bmp"),
+                     makeBitmap([picture](int x, int y) {
+                         return Rgb{static_cast<unsigned char>(x), static_cast<unsigned char>(y),
+                                    patternBlue(picture)};
+                     }));
+}
+
+Rgb patternAt(Picture picture, double s, double t)
+{
+    // Texel i has its centre at i + 0.5 texel widths; between two centres the filter blends
+    // linearly, so a channel that counts texels reads the position itself.
+    auto texelPosition = [](double coordinate) {
+        return static_cast<unsigned char>(
+            std::lround(std::clamp(256 * coordinate - 0.5, 0.0, 255.0)));
+    };
+    return {texelPosition(s), texelPosition(t), patternBlue(picture)};
 }
 
 Rgb fogged(Rgb texel, double depth)

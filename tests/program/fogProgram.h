@@ -3,6 +3,7 @@
 // The real executable, started under the test's private X server in a folder of its own, and
 // its window.
 
+#include "tests/scene/sceneShape.h"
 #include "tests/support/colour.h"
 #include "tests/support/runningProgram.h"
 #include "tests/support/sceneCamera.h"
@@ -40,8 +41,19 @@ const Rgb fixtureWall = {40, 120, 230};
 // more. Outside the sanitizer build it has no effect.
 std::string asanOptionsWith(const std::string &more);
 
+// Writes a file, or throws for the test to report when it cannot.
+void writePicture(const std::string &path, const std::vector<unsigned char> &bytes);
+
 // Writes floor.bmp and wall.bmp, each of one flat colour, into folder.
 void writeFlatTextures(const ScratchFolder &folder, Rgb floor, Rgb wall);
+
+// Writes floor.bmp and wall.bmp as pictures in which every texel tells where it lies: red is its
+// column, green its row, and blue tells the floor's picture from the wall's.
+void writePatternedTextures(const ScratchFolder &folder);
+
+// What a patterned picture shows at texture coordinates (s, t), 0 to 1, filtered linearly
+// between the texels around them.
+Rgb patternAt(Picture picture, double s, double t);
 
 // The colour linear fog gives a texel at a fog coordinate of depth: clear at 0, pure fog from 10.
 Rgb fogged(Rgb texel, double depth);

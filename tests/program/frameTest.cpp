@@ -6,8 +6,9 @@
 #include "tests/support/sceneCamera.h"
 #include "tests/support/virtualDisplay.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <map>
 #include <tuple>
 
 namespace {
@@ -35,17 +36,23 @@ const TextureSetting textureSettings[] = {
 // pipeline to machine code, softpipe interprets it.
 const std::string drivers[] = {"llvmpipe", "softpipe"};
 
+// The environment that has Mesa load the driver, once checked that it does: the renderer string
+// names the driver loaded, and the helper asks on this test's own X server.
+std::vector<std::string> choosingDriver(const std::string &driver)
+{
+    const std::vector<std::string> environment = {"GALLIUM_DRIVER=" + driver};
+    virtualDisplay();
+    const std::string renderer = commandOutput({GL_RENDERER_PROGRAM}, environment);
+    EXPECT_NE(renderer.find(driver), std::string::npos) << "the renderer is " << renderer;
+    return environment;
+}
+
 class DrawnFrame : public testing::TestWithParam<std::tuple<std::string, TextureSetting>> {
   protected:
     void SetUp() override
     {
-        const std::string &driver = std::get<0>(GetParam());
-        const std::vector<std::string> environment = {"GALLIUM_DRIVER=" + driver};
-        // The renderer string names the driver Mesa loads for this environment; the helper asks
-        // on this test's own X server.
-        virtualDisplay();
-        const std::string renderer = commandOutput({GL_RENDERER_PROGRAM}, environment);
-        ASSERT_NE(renderer.find(driver), std::string::npos) << "the renderer is " << renderer;
+        const std::vector<std::string> environment = choosingDriver(std::get<0>(GetParam()));
+        ASSERT_FALSE(HasFailure());
 
         const TextureSetting &setting = textureSetting();
         if (setting.writeFiles)
@@ -112,10 +119,7 @@ TEST_P(DrawnFrame, FogDeepensSteadilyDownThePitBackSide)
 
 TEST_P(DrawnFrame, PrintsNothingAndEndsWithStatusZeroWhenClosed)
 {
-    const int status = program->close();
-    ASSERT_NE(status, -1) << "still running after its window was closed";
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(endedNormallyWithStatusZero(program->close()));
     EXPECT_EQ(program->process.outputSoFar(), "");
 }
 
@@ -125,5 +129,94 @@ INSTANTIATE_TEST_SUITE_P(Program, DrawnFrame,
                          [](const auto &named) {
                              return std::get<0>(named.param) + "_" + std::get<1>(named.param).name;
                          });
+
+// With pictures whose every texel tells where it lies, the frame shows which texel lands on each
+// pixel. Every pixel that sees a square of a surface well inside its edges must show the texel
+// that the scene puts there: each square shows its whole picture once, upright as seen from the
+// eye, clear above ground and fogged by depth in the pit. A pixel that sees no surface at all
+// would show the black clear colour, but the scene fills the window.
+class PatternedFrame : public testing::TestWithParam<std::string> {};
+
+// What a pixel sees, and what it must show.
+struct Sight {
+    const Surface *surface = nullptr; // null where no surface is seen
+    bool checked = false;             // false near an edge, where a pixel may show either side
+    Rgb expected = {0, 0, 0};
+};
+
+Sight sightAt(Pixel pixel)
+{
+    // Further than this from a square's edge, in texture coordinates, a pixel sees the square
+    // alone; the texel positions wrap at the edge.
+    const double margin = 0.05;
+    Sight sight;
+    sight.checked = true;
+    double nearest = 1e9;
+    for (const Surface &surface : sceneSurfaces) {
+        const char axis = planeAxisOf(surface);
+        // Every surface lies in front of the eye, so the ray meets each plane ahead of it.
+        const Point seen = pointSeenAt(pixel, axis, coordinate(surface.low, axis));
+        double s, t;
+        texCoordsAt(surface, seen, s, t);
+        const bool onSurface = isOn(surface, seen);
+        const bool nearEdge = std::fmin(std::fmin(s, 1 - s), std::fmin(t, 1 - t)) < margin;
+        if (!onSurface && !isOn(surface, seen, margin * quadSide))
+            continue;
+        if (!onSurface || nearEdge)
+            sight.checked = false;
+        const Point eye = eyePosition();
+        const double distance = std::hypot(seen.x - eye.x, seen.y - eye.y, seen.z - eye.z);
+        if (!onSurface || distance > nearest)
+            continue;
+        nearest = distance;
+        sight.surface = &surface;
+        const Rgb texel = patternAt(surface.picture, s, t);
+        sight.expected = surface.inPit ? fogged(texel, -seen.y) : texel;
+    }
+    return sight;
+}
+
+TEST_P(PatternedFrame, EverySquareOfTheSceneShowsItsWholePictureUpright)
+{
+    const std::vector<std::string> environment = choosingDriver(GetParam());
+    ASSERT_FALSE(HasFailure());
+    ScratchFolder folder;
+    writePatternedTextures(folder);
+    FogProgram program(folder.path(), environment);
+    ASSERT_NE(program.window, noWindow) << "the window did not appear";
+    const Capture frame = program.foggedFrame();
+    ASSERT_EQ(frame.width, 500);
+    ASSERT_EQ(frame.height, 500);
+
+    struct Tally {
+        int checked = 0, wrong = 0;
+        std::string first;
+    };
+    std::map<std::string, Tally> tallies;
+    for (int row = 0; row < frame.height; ++row) {
+        for (int column = 0; column < frame.width; ++column) {
+            const Sight sight = sightAt({column, row});
+            if (!sight.checked)
+                continue;
+            Tally &tally = tallies[sight.surface ? sight.surface->name : "background"];
+            ++tally.checked;
+            const Rgb shown = frame.at(column, row);
+            if (near(shown, sight.expected, 4))
+                continue;
+            if (tally.wrong++ == 0)
+                tally.first = "pixel (" + std::to_string(column) + ", " + std::to_string(row) +
+                              ") shows " + describe(shown) + ", expected " +
+                              describe(sight.expected);
+        }
+    }
+    for (const auto &[place, tally] : tallies)
+        EXPECT_EQ(tally.wrong, 0) << tally.wrong << " of " << tally.checked << " pixels of the "
+                                  << place << " are wrong; the first " << tally.first;
+    for (const Surface &surface : sceneSurfaces)
+        EXPECT_GT(tallies[surface.name].checked, 0) << "the " << surface.name << " is not seen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, PatternedFrame, testing::ValuesIn(drivers),
+                         [](const auto &named) { return named.param; });
 
 } // namespace

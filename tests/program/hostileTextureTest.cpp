@@ -7,10 +7,8 @@
 
 #include "tests/program/fogProgram.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 namespace {
 
@@ -30,12 +28,6 @@ struct HostileFile {
     Rgb texels; // what every texel of the floor texture holds, as far as the frame can tell
 };
 
-void write(const fs::path &file, const std::vector<unsigned char> &content)
-{
-    if (!writeFile(file.string(), content))
-        std::abort();
-}
-
 void PrintTo(const HostileFile &file, std::ostream *out)
 {
     *out << file.name;
@@ -45,17 +37,17 @@ void PrintTo(const HostileFile &file, std::ostream *out)
 // One that ends inside a texel repeats the bytes read so far, 0xFF where the end was met, and
 // the previous texel's bytes after that. Failing reads give 0xFF.
 const HostileFile hostileFiles[] = {
-    {"EmptyFile", [](const fs::path &f) { write(f, {}); }, {0, 0, 0}},
-    {"OneByte", [](const fs::path &f) { write(f, {0x42}); }, {0, 0, 0}},
+    {"EmptyFile", [](const fs::path &f) { writePicture(f, {}); }, {0, 0, 0}},
+    {"OneByte", [](const fs::path &f) { writePicture(f, {0x42}); }, {0, 0, 0}},
     {"HeaderCutShort",
-     [](const fs::path &f) { write(f, std::vector<unsigned char>(30, 0x55)); },
+     [](const fs::path &f) { writePicture(f, std::vector<unsigned char>(30, 0x55)); },
      {0, 0, 0}},
     {"HeaderAndPartOfTheFirstTexel",
      [](const fs::path &f) {
          std::vector<unsigned char> content(textureHeaderBytes, 0x55);
          content.push_back(0x40); // blue
          content.push_back(0x80); // green, and then the file ends
-         write(f, content);
+         writePicture(f, content);
      },
      {0xFF, 0x80, 0x40}},
     {"TexelDataCutShort",
@@ -63,14 +55,14 @@ const HostileFile hostileFiles[] = {
          // Four whole texels and the blue of a fifth; the rest, almost all, repeat that.
          std::vector<unsigned char> content = paintedPicture();
          content.resize(textureHeaderBytes + 3 * 4 + 1);
-         write(f, content);
+         writePicture(f, content);
      },
      {paint.r, 0xFF, paint.b}},
     {"MuchLongerThanTheLayout",
      [](const fs::path &f) {
          std::vector<unsigned char> content = paintedPicture();
          content.resize(content.size() + 4 * 1024 * 1024, 0xEE);
-         write(f, content);
+         writePicture(f, content);
      },
      paint},
     {"DirectoryInItsPlace", [](const fs::path &f) { fs::create_directory(f); }, {255, 255, 255}},
@@ -93,9 +85,7 @@ TEST_P(HostileFloorFile, IsReadSilentlyAndTheGroundShowsWhatTheLoaderMadeOfIt)
     const Capture frame = program.foggedFrame();
     expectSceneFogged(frame, GetParam().texels, fixtureWall);
 
-    const int status = program.close();
-    ASSERT_NE(status, -1) << "still running after its window was closed";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+    EXPECT_TRUE(endedNormallyWithStatusZero(program.close()));
     EXPECT_EQ(program.process.outputSoFar(), "");
     EXPECT_EQ(program.process.errorOutputSoFar(), "");
 }

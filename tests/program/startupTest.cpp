@@ -6,7 +6,6 @@
 #include "tests/support/virtualDisplay.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -43,9 +42,7 @@ TEST(Startup, WithoutTheExtensionPrintsOneLineAtOnceAndShowsABlackWindowAtItsPla
     EXPECT_TRUE(allBlack(frame)) << "the pixel at the window's centre shows "
                                  << describe(frame.at(250, 250));
 
-    const int status = program.close();
-    ASSERT_NE(status, -1);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(endedNormallyWithStatusZero(program.close()));
     EXPECT_EQ(program.process.outputSoFar(), notFoundLine) << "more than the one line";
 }
 

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -173,12 +174,27 @@ ScratchFolder::~ScratchFolder()
 }
 
 std::string commandOutput(const std::vector<std::string> &command,
-                          const std::vector<std::string> &extraEnv)
+                          const std::vector<std::string> &extraEnv, const std::string &workDir)
 {
     ScratchFolder here;
-    RunningProgram program(command, here.path(), extraEnv);
-    const int status = program.waitForExit(std::chrono::seconds(120));
-    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("command failed: " + command[0]);
+    RunningProgram program(command, workDir.empty() ? here.path() : workDir, extraEnv);
+    const testing::AssertionResult ended =
+        endedNormallyWithStatusZero(program.waitForExit(std::chrono::seconds(120)));
+    if (!ended)
+        throw std::runtime_error(command[0] + " " + ended.message());
     return program.outputSoFar();
+}
+
+testing::AssertionResult endedNormallyWithStatusZero(int waitStatus)
+{
+    if (waitStatus == -1)
+        return testing::AssertionFailure() << "is still running";
+    if (WIFSIGNALED(waitStatus))
+        return testing::AssertionFailure() << "was killed by signal " << WTERMSIG(waitStatus)
+                                           << " (" << strsignal(WTERMSIG(waitStatus)) << ")";
+    if (!WIFEXITED(waitStatus))
+        return testing::AssertionFailure() << "has not ended (wait status " << waitStatus << ")";
+    if (WEXITSTATUS(waitStatus) != 0)
+        return testing::AssertionFailure() << "ended with status " << WEXITSTATUS(waitStatus);
+    return testing::AssertionSuccess() << "ended normally with status 0";
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <gtest/gtest.h>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -70,6 +71,13 @@ class ScratchFolder {
     std::string path_;
 };
 
-// Runs a command to its end and returns what it wrote to standard output; throws if it fails.
+// Runs a command in workDir, or in a fresh folder if none is given, to its end and returns what it
+// wrote to standard output; throws if it does not end normally with status 0.
 std::string commandOutput(const std::vector<std::string> &command,
-                          const std::vector<std::string> &extraEnv = {});
+                          const std::vector<std::string> &extraEnv = {},
+                          const std::string &workDir = "");
+
+// Whether a wait status from waitForExit says that the program ended by itself with status 0.
+// A program killed by a signal has no exit status at all, so the message tells a signal, another
+// status and a program still running apart.
+testing::AssertionResult endedNormallyWithStatusZero(int waitStatus);

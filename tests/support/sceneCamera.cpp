@@ -7,11 +7,9 @@ namespace {
 const double pi = std::acos(-1.0);
 const double windowSize = 500;
 
-// The camera: the scene is turned 10 degrees about x, then moved by (0, -3, -32); the lens has
-// a vertical field of view of 50 degrees and a square aspect.
-const double tilt = 10 * pi / 180;
-const Point shift = {0, -3, -32};
-const double focal = 1 / std::tan(25 * pi / 180);
+const double tilt = cameraTiltDegrees * pi / 180;
+const Point shift = cameraShift;
+const double focal = 1 / std::tan(lensFieldOfViewDegrees / 2 * pi / 180);
 
 Point turnAboutX(Point p, double angle)
 {
@@ -20,6 +18,12 @@ Point turnAboutX(Point p, double angle)
 }
 
 } // namespace
+
+Point eyePosition()
+{
+    // The eye sits at the origin of eye space; undo the shift, then the turn.
+    return turnAboutX({-shift.x, -shift.y, -shift.z}, -tilt);
+}
 
 double coordinate(Point p, char axis)
 {
@@ -41,9 +45,8 @@ Point pointSeenAt(Pixel pixel, char axis, double value)
     const double windowX = pixel.column + 0.5, windowY = windowSize - (pixel.row + 0.5);
     const double ndcX = 2 * windowX / windowSize - 1, ndcY = 2 * windowY / windowSize - 1;
 
-    // The eye sits at the origin of eye space; bring it and the ray through the pixel back into
-    // scene space.
-    const Point eye = turnAboutX({-shift.x, -shift.y, -shift.z}, -tilt);
+    // Bring the ray through the pixel back from eye space into scene space.
+    const Point eye = eyePosition();
     const Point ray = turnAboutX({ndcX / focal, ndcY / focal, -1}, -tilt);
     const double t = (value - coordinate(eye, axis)) / coordinate(ray, axis);
     return {eye.x + t * ray.x, eye.y + t * ray.y, eye.z + t * ray.z};

@@ -7,6 +7,16 @@ struct Point {
     double x, y, z;
 };
 
+// The camera: the scene is turned cameraTiltDegrees about x, then moved by cameraShift; the lens
+// has a vertical field of view of lensFieldOfViewDegrees on a square window and sees from
+// lensNear to lensFar.
+constexpr double cameraTiltDegrees = 10;
+constexpr Point cameraShift = {0, -3, -32};
+constexpr double lensFieldOfViewDegrees = 50, lensNear = 0.2, lensFar = 40;
+
+// Where the eye stands in scene units.
+Point eyePosition();
+
 struct Pixel {
     int column, row; // row 0 at the top of the window
 };
