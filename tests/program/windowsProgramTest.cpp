@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
-#include <sys/wait.h>
 
 namespace {
 
@@ -66,10 +65,7 @@ TEST(WindowsStartup, WithoutTheExtensionPrintsOneWindowsLineAndShowsABlackWindow
     EXPECT_TRUE(allBlack(frame)) << "the pixel at the window's centre shows "
                                  << describe(frame.at(250, 250));
 
-    const int status = program.close();
-    ASSERT_NE(status, -1) << "still running after its window was closed";
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(endedNormallyWithStatusZero(program.close()));
     EXPECT_EQ(program.process.outputSoFar(), notFoundLine) << "more than the one line";
 }
 
