@@ -3,7 +3,7 @@
 // an early end make of those bytes. Any memory error, undefined behaviour or wrong texel stops the
 // run and keeps the input.
 
-#include "texture/texture.h"
+#include "texture/textureFile.h"
 
 #include <cstddef>
 #include <cstdint>
