@@ -3,12 +3,10 @@
 // the working directory, taken in with one read() and swizzled. first-frame-benchmark compares
 // the program's start to its first frame with this one's.
 
-#include "texture/textureFile.h"
+#include "benchmarks/oneRead.h"
 
 #include <GL/freeglut.h>
 #include <GL/glu.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -17,21 +15,9 @@ FogCoordfProc fogCoordf = nullptr;
 
 void uploadFloorTexture()
 {
-    static unsigned char bytes[textureHeaderBytes + textureImageBytes];
     static unsigned char image[textureImageBytes];
-    const int file = open("floor.bmp", O_RDONLY);
-    if (file < 0)
+    if (!readWithOneRead("floor.bmp", image))
         return;
-    const ssize_t got = read(file, bytes, sizeof bytes);
-    close(file);
-    if (got != static_cast<ssize_t>(sizeof bytes))
-        return;
-    const unsigned char *bgr = bytes + textureHeaderBytes;
-    for (int i = 0; i < textureImageBytes; i += 3) {
-        image[i] = bgr[i + 2];
-        image[i + 1] = bgr[i + 1];
-        image[i + 2] = bgr[i];
-    }
 
     GLuint name = 0;
     glGenTextures(1, &name);

@@ -6,13 +6,13 @@
 // before each; and a floor, one read() and a swizzle. All three must give the same image, and
 // the run ends by printing how many times the floor's time the other two take.
 
+#include "benchmarks/oneRead.h"
 #include "texture/textureFile.h"
 
 #include <benchmark/benchmark.h>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <iomanip>
 #include <iostream>
 #include <map>
@@ -55,22 +55,9 @@ void readByteByByte(unsigned char *image)
     std::fclose(file);
 }
 
-void readWithOneRead(unsigned char *image)
+void readTheFloorsWay(unsigned char *image)
 {
-    static unsigned char bytes[textureHeaderBytes + textureImageBytes];
-    const int file = open(picture, O_RDONLY);
-    if (file < 0)
-        return;
-    const ssize_t got = read(file, bytes, sizeof bytes);
-    close(file);
-    if (got != static_cast<ssize_t>(sizeof bytes))
-        return;
-    const unsigned char *bgr = bytes + textureHeaderBytes;
-    for (int i = 0; i < textureImageBytes; i += 3) {
-        image[i] = bgr[i + 2];
-        image[i + 1] = bgr[i + 1];
-        image[i + 2] = bgr[i];
-    }
+    readWithOneRead(picture, image);
 }
 
 // Times one way of reading the whole file into an image.
@@ -93,7 +80,7 @@ struct Way {
     void (*read)(unsigned char *image);
 };
 const Way ways[] = {
-    {programsWay, readTheProgramsWay}, {bytesWay, readByteByByte}, {floorsWay, readWithOneRead}};
+    {programsWay, readTheProgramsWay}, {bytesWay, readByteByByte}, {floorsWay, readTheFloorsWay}};
 
 // Prints as the console reporter does and keeps each benchmark's time per read, the median
 // where the runs were repeated.
@@ -152,7 +139,7 @@ int main(int argc, char **argv)
         floors(textureImageBytes, 2);
     readTheProgramsWay(programs.data());
     readByteByByte(bytes.data());
-    readWithOneRead(floors.data());
+    readTheFloorsWay(floors.data());
     if (programs != floors || bytes != floors) {
         std::fprintf(stderr, "the three ways of reading %s give different images\n", picture);
         return 1;
