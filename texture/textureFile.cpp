@@ -27,8 +27,8 @@ void storeTexel(unsigned char *image, int texel, const unsigned char held[3])
 
 // The byte rules, from position j of texel on: each texel's bytes arrive in held, and a read that
 // meets the end or fails leaves 0xFF (the low byte of EOF). A read error is not the end of the
-// file, so every later read is still tried. The end is sticky: from there on no read is made and
-// every texel left is held as it stands, the previous texel's bytes behind the one that met it.
+// file, so every later read is still tried. The end is sticky: once met, no read is made again,
+// even of a stream that would have more, and every texel left is held as it stands.
 void readTexelsByteByByte(std::FILE *file, unsigned char *image, int texel, int j,
                           unsigned char held[3])
 {
@@ -48,9 +48,9 @@ void readTextureFile(std::FILE *file, unsigned char *image)
     // What a texel holds in positions that no read has filled: the file ended before them.
     unsigned char held[3] = {0, 0, 0};
 
-    // The layout is fixed, so the header is read past without a look at what it says. The read
-    // of the byte after the last one taken met the end or failed; the rest of the header follows
-    // the byte rules.
+    // The layout is fixed, so the header is read past without a look at what it says. A read
+    // that comes up short stopped at a byte whose read met the end or failed; the byte rules go
+    // on from the byte after it, and the texels are then read by them too.
     unsigned char header[textureHeaderBytes];
     const size_t headerRead = std::fread(header, 1, textureHeaderBytes, file);
     if (headerRead < textureHeaderBytes) {
@@ -60,10 +60,13 @@ void readTextureFile(std::FILE *file, unsigned char *image)
         return;
     }
 
-    // The texels land in the image as stored, blue first, and are turned around in place.
+    // The texels land in the image as stored, blue first, and are turned around in place. Only
+    // as many bytes as the layout holds are asked for, so a longer file is read no further.
     const size_t read = std::fread(image, 1, textureImageBytes, file);
     const int whole = static_cast<int>(read / 3);
     const int part = static_cast<int>(read % 3);
+    // held as the byte rules would leave it: the last whole texel's bytes, under those the read
+    // took of the next one.
     if (whole > 0)
         std::memcpy(held, image + 3 * (whole - 1), 3);
     std::memcpy(held, image + 3 * whole, part);
@@ -72,7 +75,8 @@ void readTextureFile(std::FILE *file, unsigned char *image)
     if (whole == texelCount)
         return;
 
-    // The read of the byte at position part of texel whole met the end or failed.
+    // The read came up short at position part of texel whole: that byte's read met the end or
+    // failed, and left 0xFF.
     held[part] = 0xFF;
     readTexelsByteByByte(file, image, whole, part + 1, held);
 }
