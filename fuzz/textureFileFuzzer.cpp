@@ -78,7 +78,7 @@ ssize_t readUneven(void *cookie, char *buffer, size_t size)
     const size_t length = 1 + (source.offset * 2654435761u >> 7) % 5000;
     const size_t available = std::min(source.size, source.failFrom) - source.offset;
     const size_t count = std::min({size, length, available});
-    std::memcpy(buffer, source.data + source.offset, count);
+    std::copy_n(source.data + source.offset, count, buffer);
     source.offset += count;
     return static_cast<ssize_t>(count);
 }

@@ -102,7 +102,7 @@ ssize_t readTrickling(void *cookie, char *buffer, size_t size)
         return static_cast<ssize_t>(size);
     }
     const size_t count = std::min({size, size_t(1000), source.bytes.size() - source.offset});
-    std::memcpy(buffer, source.bytes.data() + source.offset, count);
+    std::copy_n(source.bytes.data() + source.offset, count, buffer);
     source.offset += count;
     source.endReported = count == 0;
     return static_cast<ssize_t>(count);
