@@ -90,10 +90,11 @@ std::FILE *openUneven(UnevenSource &source)
     return fopencookie(&source, "rb", functions);
 }
 
-// The oracle's own comparisons would only crowd the reader's in what libFuzzer traces.
 using Oracle = void (*)(const uint8_t *data, size_t size, size_t failFrom, size_t texel,
                         uint8_t rgb[3]);
 
+// Built without coverage, like the two closed forms: their comparisons would only crowd the
+// reader's in what libFuzzer traces.
 __attribute__((no_sanitize("coverage"))) std::vector<uint8_t>
 expectedImage(const uint8_t *data, size_t size, size_t failFrom, Oracle oracle)
 {
@@ -141,9 +142,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     if (size == 0)
         return 0;
-    // After an error the reader goes on one byte per call, so the error is put among the last
-    // few thousand bytes of the input to keep each run short; in a short input it can fall
-    // anywhere, the header included.
+    // After an error the reader goes on with one call per byte to the end of the layout, so in a
+    // long input the error is put among its last few thousand bytes to keep each run short; in a
+    // short one it can fall anywhere, the header included.
     const size_t failFrom = size - 1 - (data[0] * 997u + size / 2) % std::min<size_t>(size, 4096);
     UnevenSource failing = {data, size, failFrom};
     readAndCheck(openUneven(failing), size, "with a lasting error",
