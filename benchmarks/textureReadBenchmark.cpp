@@ -1,16 +1,24 @@
-// What reading a texture file costs the way the program reads it, one fgetc per byte through the
-// buffered stream, against a floor: the same file taken in with one fread and swizzled in a loop.
-// Both read the shipped floor picture and must give the same image; the run ends by printing how
-// many times the floor's time the program's way takes.
+// What reading a texture file costs in the conditions the program meets. By the time the program
+// reads its textures the OpenGL driver has started threads of its own, and from then on the C
+// library locks a stream on every call, so a second thread is kept alive here for the whole run.
+// Three ways of reading the shipped floor picture are timed, each opening and closing the file:
+// the program's reader; the rule it must agree with, one fgetc per byte with a test of the end
+// before each; and a floor, one read() and a swizzle. All three must give the same image, and
+// the run ends by printing how many times the floor's time the other two take.
 
-#include "texture/texture.h"
+#include "benchmarks/oneRead.h"
+#include "texture/textureFile.h"
 
 #include <benchmark/benchmark.h>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <iomanip>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -27,22 +35,29 @@ void readTheProgramsWay(unsigned char *image)
     std::fclose(file);
 }
 
-void readWithOneFread(unsigned char *image)
+// The byte rules themselves, as the program once read every file.
+void readByteByByte(unsigned char *image)
 {
-    static unsigned char bytes[textureHeaderBytes + textureImageBytes];
     std::FILE *file = std::fopen(picture, "rb");
     if (!file)
         return;
-    const size_t got = std::fread(bytes, 1, sizeof bytes, file);
-    std::fclose(file);
-    if (got != sizeof bytes)
-        return;
-    const unsigned char *bgr = bytes + textureHeaderBytes;
-    for (int i = 0; i < textureImageBytes; i += 3) {
-        image[i] = bgr[i + 2];
-        image[i + 1] = bgr[i + 1];
-        image[i + 2] = bgr[i];
+    for (int i = 0; i < textureHeaderBytes && !std::feof(file); ++i)
+        std::fgetc(file);
+    unsigned char held[3] = {0, 0, 0};
+    for (int texel = 0; texel < textureSize * textureSize; ++texel) {
+        for (int j = 0; j < 3 && !std::feof(file); ++j)
+            held[j] = static_cast<unsigned char>(std::fgetc(file));
+        unsigned char *rgb = image + 3 * texel;
+        rgb[0] = held[2];
+        rgb[1] = held[1];
+        rgb[2] = held[0];
     }
+    std::fclose(file);
+}
+
+void readTheFloorsWay(unsigned char *image)
+{
+    readWithOneRead(picture, image);
 }
 
 // Times one way of reading the whole file into an image.
@@ -56,8 +71,16 @@ void timeReads(benchmark::State &state, void (*read)(unsigned char *image))
     }
 }
 
-const char programsWay[] = "ByteByByteLikeTheProgram";
-const char floorsWay[] = "OneFreadAndASwizzle";
+const char programsWay[] = "BulkLikeTheProgram";
+const char bytesWay[] = "ByteByByte";
+const char floorsWay[] = "OneReadAndASwizzle";
+
+struct Way {
+    const char *name;
+    void (*read)(unsigned char *image);
+};
+const Way ways[] = {
+    {programsWay, readTheProgramsWay}, {bytesWay, readByteByByte}, {floorsWay, readTheFloorsWay}};
 
 // Prints as the console reporter does and keeps each benchmark's time per read, the median
 // where the runs were repeated.
@@ -78,23 +101,53 @@ class TimeKeeper : public benchmark::ConsoleReporter {
     std::map<std::string, double> microseconds;
 };
 
+// A thread that only waits, as the driver's do while the textures are read. The C library
+// switches to locking streams once a second thread exists.
+class SecondThread {
+  public:
+    SecondThread()
+        : thread_([this] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              stopping_.wait(lock, [this] { return stop_; });
+          })
+    {
+    }
+
+    ~SecondThread()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        stopping_.notify_one();
+        thread_.join();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable stopping_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // A floor that made a different image would prove nothing.
-    std::vector<unsigned char> programs(textureImageBytes, 0), floors(textureImageBytes, 1);
+    // A floor, or a rule, that made a different image would prove nothing.
+    std::vector<unsigned char> programs(textureImageBytes, 0), bytes(textureImageBytes, 1),
+        floors(textureImageBytes, 2);
     readTheProgramsWay(programs.data());
-    readWithOneFread(floors.data());
-    if (programs != floors) {
-        std::fprintf(stderr, "the two ways of reading %s give different images\n", picture);
+    readByteByByte(bytes.data());
+    readTheFloorsWay(floors.data());
+    if (programs != floors || bytes != floors) {
+        std::fprintf(stderr, "the three ways of reading %s give different images\n", picture);
         return 1;
     }
 
-    benchmark::RegisterBenchmark(programsWay, timeReads, readTheProgramsWay)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(floorsWay, timeReads, readWithOneFread)
-        ->Unit(benchmark::kMicrosecond);
+    SecondThread driverLike;
+    for (const Way &way : ways)
+        benchmark::RegisterBenchmark(way.name, timeReads, way.read)->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;
@@ -102,12 +155,15 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto program = reporter.microseconds.find(programsWay);
-    const auto floor = reporter.microseconds.find(floorsWay);
-    if (program != reporter.microseconds.end() && floor != reporter.microseconds.end())
+    const std::map<std::string, double> &times = reporter.microseconds;
+    if (times.count(programsWay) && times.count(bytesWay) && times.count(floorsWay)) {
+        const double floor = times.at(floorsWay);
         std::cout << std::fixed << std::setprecision(1)
-                  << "\nReading one texture file byte by byte: " << program->second
-                  << " us; with one fread and a swizzle: " << floor->second << " us; "
-                  << program->second / floor->second << " times as long." << std::endl;
+                  << "\nOne texture file with a second thread alive: one read() and a swizzle "
+                  << floor << " us; the program's reader " << times.at(programsWay) << " us, "
+                  << std::setprecision(2) << times.at(programsWay) / floor
+                  << " times as long; byte by byte " << std::setprecision(1) << times.at(bytesWay)
+                  << " us, " << times.at(bytesWay) / floor << " times as long." << std::endl;
+    }
     return 0;
 }

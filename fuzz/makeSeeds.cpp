@@ -2,7 +2,7 @@
 // which every texel differs from its neighbours, one a good deal longer, and the same picture cut
 // off at the places where the reader's rules change.
 
-#include "texture/texture.h"
+#include "texture/textureFile.h"
 #include "tools/bitmap.h"
 
 #include <cstdio>

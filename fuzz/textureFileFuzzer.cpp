@@ -1,14 +1,19 @@
-// A libFuzzer target for the texture file reader. Each input is read as a texture file, and the
+// A libFuzzer target for the texture file reader. Each input is read as a texture file three
+// times: from memory in one piece, through a stream that hands it over in reads of uneven
+// lengths, and through that stream with an error that lasts from a byte the input chooses. The
 // image that comes out is checked, texel by texel, against what the file layout and its rules for
-// an early end make of those bytes. Any memory error, undefined behaviour or wrong texel stops the
-// run and keeps the input.
+// an early end or a failing read make of those bytes. Any memory error, undefined behaviour or
+// wrong texel stops the run and keeps the input.
 
-#include "texture/texture.h"
+#include "texture/textureFile.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <sys/types.h>
 #include <vector>
 
 namespace {
@@ -17,7 +22,8 @@ namespace {
 // its header gives zeros: no texel byte is ever read. Otherwise the texels the file holds whole
 // come from it, and the first one it holds only in part repeats to the end of the image: the
 // bytes it has, 0xFF from the read that met the end, and then the previous texel's bytes.
-void expectedTexel(const uint8_t *data, size_t size, size_t texel, uint8_t rgb[3])
+__attribute__((no_sanitize("coverage"))) void expectedTexel(const uint8_t *data, size_t size,
+                                                            size_t, size_t texel, uint8_t rgb[3])
 {
     uint8_t held[3] = {0, 0, 0};
     if (size >= textureHeaderBytes) {
@@ -41,13 +47,66 @@ void expectedTexel(const uint8_t *data, size_t size, size_t texel, uint8_t rgb[3
     rgb[2] = held[0];
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+// The texel, red first, when every read from file offset failFrom on fails, failFrom being
+// inside the input: each byte before it is the file's, and each failing read leaves 0xFF.
+__attribute__((no_sanitize("coverage"))) void
+expectedTexelWithError(const uint8_t *data, size_t, size_t failFrom, size_t texel, uint8_t rgb[3])
 {
-    // fmemopen wants a buffer even for an empty file.
-    uint8_t empty = 0;
-    std::FILE *file = fmemopen(size ? const_cast<uint8_t *>(data) : &empty, size, "rb");
+    for (size_t j = 0; j < 3; ++j) {
+        const size_t offset = textureHeaderBytes + 3 * texel + j;
+        rgb[2 - j] = offset < failFrom ? data[offset] : 0xFF;
+    }
+}
+
+// The input as a stream whose reads come back short, by lengths that vary along the file, and
+// fail from failFrom on (past the end, they end there instead).
+struct UnevenSource {
+    const uint8_t *data;
+    size_t size;
+    size_t failFrom;
+    size_t offset = 0;
+    size_t failedReads = 0;
+};
+
+ssize_t readUneven(void *cookie, char *buffer, size_t size)
+{
+    UnevenSource &source = *static_cast<UnevenSource *>(cookie);
+    if (source.offset >= source.failFrom) {
+        ++source.failedReads;
+        return -1;
+    }
+    const size_t length = 1 + (source.offset * 2654435761u >> 7) % 5000;
+    const size_t available = std::min(source.size, source.failFrom) - source.offset;
+    const size_t count = std::min({size, length, available});
+    std::copy_n(source.data + source.offset, count, buffer);
+    source.offset += count;
+    return static_cast<ssize_t>(count);
+}
+
+std::FILE *openUneven(UnevenSource &source)
+{
+    cookie_io_functions_t functions = {};
+    functions.read = readUneven;
+    return fopencookie(&source, "rb", functions);
+}
+
+using Oracle = void (*)(const uint8_t *data, size_t size, size_t failFrom, size_t texel,
+                        uint8_t rgb[3]);
+
+// Built without coverage, like the two closed forms: their comparisons would only crowd the
+// reader's in what libFuzzer traces.
+__attribute__((no_sanitize("coverage"))) std::vector<uint8_t>
+expectedImage(const uint8_t *data, size_t size, size_t failFrom, Oracle oracle)
+{
+    std::vector<uint8_t> image(textureImageBytes);
+    for (size_t texel = 0; texel < size_t(textureSize) * textureSize; ++texel)
+        oracle(data, size, failFrom, texel, &image[3 * texel]);
+    return image;
+}
+
+void readAndCheck(std::FILE *file, size_t size, const char *how,
+                  const std::vector<uint8_t> &expected)
+{
     if (!file)
         std::abort();
 
@@ -55,17 +114,47 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::vector<uint8_t> image(textureImageBytes, 0xA5);
     readTextureFile(file, image.data());
     std::fclose(file);
+    if (image == expected)
+        return;
 
-    for (size_t texel = 0; texel < size_t(textureSize) * textureSize; ++texel) {
-        uint8_t expected[3];
-        expectedTexel(data, size, texel, expected);
-        const uint8_t *got = &image[3 * texel];
-        if (got[0] != expected[0] || got[1] != expected[1] || got[2] != expected[2]) {
-            std::fprintf(
-                stderr, "texel %zu of a %zu-byte file is (%d, %d, %d), expected (%d, %d, %d)\n",
-                texel, size, got[0], got[1], got[2], expected[0], expected[1], expected[2]);
-            std::abort();
-        }
+    const size_t texel =
+        (std::mismatch(image.begin(), image.end(), expected.begin()).first - image.begin()) / 3;
+    const uint8_t *got = &image[3 * texel], *want = &expected[3 * texel];
+    std::fprintf(stderr,
+                 "texel %zu of a %zu-byte file read %s is (%d, %d, %d), expected (%d, %d, %d)\n",
+                 texel, size, how, got[0], got[1], got[2], want[0], want[1], want[2]);
+    std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const std::vector<uint8_t> untilTheEnd = expectedImage(data, size, size, expectedTexel);
+
+    // fmemopen wants a buffer even for an empty file.
+    uint8_t empty = 0;
+    readAndCheck(fmemopen(size ? const_cast<uint8_t *>(data) : &empty, size, "rb"), size,
+                 "from memory", untilTheEnd);
+
+    UnevenSource uneven = {data, size, size + 1};
+    readAndCheck(openUneven(uneven), size, "in uneven pieces", untilTheEnd);
+
+    if (size == 0)
+        return 0;
+    // After an error the reader goes on with one call per byte to the end of the layout, so in a
+    // long input the error is put among its last few thousand bytes to keep each run short; in a
+    // short one it can fall anywhere, the header included.
+    const size_t failFrom = size - 1 - (data[0] * 997u + size / 2) % std::min<size_t>(size, 4096);
+    UnevenSource failing = {data, size, failFrom};
+    readAndCheck(openUneven(failing), size, "with a lasting error",
+                 expectedImage(data, size, failFrom, expectedTexelWithError));
+    // Every read of the layout from the failing byte on is tried, once.
+    const size_t layoutBytes = textureHeaderBytes + textureImageBytes;
+    if (failFrom < layoutBytes && failing.failedReads != layoutBytes - failFrom) {
+        std::fprintf(stderr, "%zu failed reads from byte %zu of a %zu-byte file\n",
+                     failing.failedReads, failFrom, size);
+        std::abort();
     }
     return 0;
 }

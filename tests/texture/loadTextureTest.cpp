@@ -9,6 +9,9 @@
 #include "tools/bitmap.h"
 
 #include <GL/glut.h>
+#include <algorithm>
+#include <cstdlib>
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -114,6 +117,37 @@ TEST_F(RealContext, MissingFileLeavesBindingAndTextureUntouched)
     EXPECT_EQ(parameter(GL_TEXTURE_MIN_FILTER), GL_NEAREST_MIPMAP_LINEAR); // the default
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     glDeleteTextures(1, &other);
+}
+
+// The numbers of the file descriptors this process has open.
+std::vector<int> openDescriptors()
+{
+    std::vector<int> descriptors;
+    DIR *folder = opendir("/proc/self/fd");
+    if (!folder)
+        return descriptors;
+    const int own = dirfd(folder);
+    while (const dirent *entry = readdir(folder)) {
+        if (entry->d_name[0] != '.' && std::atoi(entry->d_name) != own)
+            descriptors.push_back(std::atoi(entry->d_name));
+    }
+    closedir(folder);
+    std::sort(descriptors.begin(), descriptors.end());
+    return descriptors;
+}
+
+TEST_F(RealContext, LoadingOrSkippingAFileLeavesNoFileOpen)
+{
+    ASSERT_TRUE(writeFile(folder.file("floor.bmp"), makeBitmap(gradient)));
+    const std::vector<int> before = openDescriptors();
+    ASSERT_FALSE(before.empty());
+
+    loadTexture(folder.file("floor.bmp").c_str(), floorSlot);
+    EXPECT_EQ(openDescriptors(), before) << "after loading a file";
+
+    loadTexture(folder.file("no-such-file.bmp").c_str(), wallSlot);
+    EXPECT_EQ(openDescriptors(), before) << "after skipping a missing file";
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(RealContext, FreeTexturesDeletesBothNames)

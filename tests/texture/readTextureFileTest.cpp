@@ -1,5 +1,6 @@
 // Reading texture files into texels, without a window: byte order, row order, and what the
-// texels hold when a file is short, long or fails to read.
+// texels hold when a file is short, long or fails to read, whether its stream hands the bytes
+// over all at once or a few at a time.
 
 #include "texture/texture.h"
 
@@ -7,11 +8,14 @@
 #include "tests/support/runningProgram.h"
 #include "tools/bitmap.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <sys/types.h>
+#include <tuple>
 
 namespace {
 
@@ -79,15 +83,52 @@ std::FILE *openFailing(FailingSource &source)
     return fopencookie(&source, "rb", functions);
 }
 
+// A stream over bytes that hands out at most 1000 of them a read, so that the reader's requests
+// come back short, ending inside texels and inside its header. At the end of the bytes it
+// reports the end; asked again, it would go on with more, which the reader must never take.
+struct TricklingSource {
+    std::vector<unsigned char> bytes;
+    size_t offset = 0;
+    bool endReported = false;
+    int readsAfterTheEnd = 0;
+};
+
+ssize_t readTrickling(void *cookie, char *buffer, size_t size)
+{
+    TricklingSource &source = *static_cast<TricklingSource *>(cookie);
+    if (source.endReported) {
+        ++source.readsAfterTheEnd;
+        std::memset(buffer, 0x77, size);
+        return static_cast<ssize_t>(size);
+    }
+    const size_t count = std::min({size, size_t(1000), source.bytes.size() - source.offset});
+    std::copy_n(source.bytes.data() + source.offset, count, buffer);
+    source.offset += count;
+    source.endReported = count == 0;
+    return static_cast<ssize_t>(count);
+}
+
+std::vector<unsigned char> readStream(std::FILE *stream)
+{
+    std::vector<unsigned char> image(textureImageBytes, 0xA5);
+    readTextureFile(stream, image.data());
+    std::fclose(stream);
+    return image;
+}
+
 std::vector<unsigned char> readFile(const std::string &path)
 {
     std::FILE *file = std::fopen(path.c_str(), "rb");
     if (!file)
         throw std::runtime_error("cannot open " + path);
-    std::vector<unsigned char> image(textureImageBytes, 0xA5);
-    readTextureFile(file, image.data());
-    std::fclose(file);
-    return image;
+    return readStream(file);
+}
+
+enum class Source { File, TricklingStream };
+
+void PrintTo(Source source, std::ostream *out)
+{
+    *out << (source == Source::File ? "File" : "TricklingStream");
 }
 
 struct TextureFileCase {
@@ -102,6 +143,8 @@ void PrintTo(const TextureFileCase &c, std::ostream *out)
 }
 
 const Rgb texel9 = patternedTexel(9), texel10 = patternedTexel(10);
+const Rgb lastTexel = patternedTexel(texelCount - 1);
+const int deepTexel = 40000; // far past the stream's first buffer of bytes
 
 const TextureFileCase textureFileCases[] = {
     {"ExactLayoutKeepsEveryTexel", patternedFile(), patternedTexel},
@@ -122,12 +165,32 @@ const TextureFileCase textureFileCases[] = {
      [](int texel) {
          return texel < 10 ? patternedTexel(texel) : Rgb{texel9.r, 0xFF, texel10.b};
      }},
+    // Two bytes into a texel well inside the image: the end comes after whole buffers.
+    {"EndInsideATexelDeepInTheImageKeepsItsBlueAndGreen", firstBytes(54 + 3 * deepTexel + 2),
+     [](int texel) {
+         const Rgb deep = patternedTexel(deepTexel);
+         return texel < deepTexel ? patternedTexel(texel) : Rgb{0xFF, deep.g, deep.b};
+     }},
+    {"EndOneByteShortOfTheLayoutChangesOnlyTheLastRed", firstBytes(54 + textureImageBytes - 1),
+     [](int texel) {
+         return texel < texelCount - 1 ? patternedTexel(texel)
+                                       : Rgb{0xFF, lastTexel.g, lastTexel.b};
+     }},
+    // Only the first texel's blue was read; no texel before it left its bytes behind.
+    {"EndOneByteIntoTheTexelsKeepsThatBlueOverZeros", firstBytes(54 + 1),
+     [](int) {
+         return Rgb{0, 0xFF, patternedTexel(0).b};
+     }},
     // The header is read whole without meeting the end, so the first texel read meets it.
     {"EndRightAfterTheHeaderGivesBlueFFOverZeros", firstBytes(54),
      [](int) {
          return Rgb{0, 0, 0xFF};
      }},
     {"EndInsideTheHeaderGivesZeros", firstBytes(20),
+     [](int) {
+         return Rgb{0, 0, 0};
+     }},
+    {"EndOneByteShortOfTheHeaderGivesZeros", firstBytes(53),
      [](int) {
          return Rgb{0, 0, 0};
      }},
@@ -138,15 +201,25 @@ const TextureFileCase textureFileCases[] = {
      }},
 };
 
-class TextureFileTexels : public testing::TestWithParam<TextureFileCase> {};
+class TextureFileTexels : public testing::TestWithParam<std::tuple<TextureFileCase, Source>> {};
 
 TEST_P(TextureFileTexels, MatchTheFileAndItsEnd)
 {
-    const TextureFileCase &c = GetParam();
-    ScratchFolder folder;
-    ASSERT_TRUE(writeFile(folder.file("case.bmp"), c.bytes));
-
-    const std::vector<unsigned char> image = readFile(folder.file("case.bmp"));
+    const TextureFileCase &c = std::get<0>(GetParam());
+    std::vector<unsigned char> image;
+    if (std::get<1>(GetParam()) == Source::File) {
+        ScratchFolder folder;
+        ASSERT_TRUE(writeFile(folder.file("case.bmp"), c.bytes));
+        image = readFile(folder.file("case.bmp"));
+    } else {
+        TricklingSource source = {c.bytes};
+        cookie_io_functions_t functions = {};
+        functions.read = readTrickling;
+        std::FILE *stream = fopencookie(&source, "rb", functions);
+        ASSERT_NE(stream, nullptr);
+        image = readStream(stream);
+        EXPECT_EQ(source.readsAfterTheEnd, 0);
+    }
 
     int wrong = 0;
     for (int texel = 0; texel < texelCount && wrong < 5; ++texel) {
@@ -158,8 +231,15 @@ TEST_P(TextureFileTexels, MatchTheFileAndItsEnd)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ReadTextureFile, TextureFileTexels, testing::ValuesIn(textureFileCases),
-                         [](const auto &named) { return std::string(named.param.name); });
+INSTANTIATE_TEST_SUITE_P(ReadTextureFile, TextureFileTexels,
+                         testing::Combine(testing::ValuesIn(textureFileCases),
+                                          testing::Values(Source::File, Source::TricklingStream)),
+                         [](const auto &named) {
+                             std::ostringstream name;
+                             name << std::get<0>(named.param).name << "From";
+                             PrintTo(std::get<1>(named.param), &name);
+                             return name.str();
+                         });
 
 TEST(ReadTextureFile, FirstTexelOfTheFileComesOutRedGreenBlueAtRowZero)
 {
@@ -177,12 +257,31 @@ TEST(ReadTextureFile, FirstTexelOfTheFileComesOutRedGreenBlueAtRowZero)
     EXPECT_EQ(image[2], 0x10);
 }
 
-// An error that lasts, beginning with the green byte of texel k: every later read is tried and
-// fails, each failing read leaves 0xFF, and the image is still filled to the end.
-TEST(ReadTextureFile, LastingReadErrorFillsTheRestWithFFAndTriesEveryRead)
+// Where an error that lasts begins, as a file offset, and what the reader meets there.
+struct LastingErrorCase {
+    const char *name;
+    size_t failFrom;
+};
+
+void PrintTo(const LastingErrorCase &c, std::ostream *out)
 {
-    const int k = 300;
-    FailingSource source = {patternedFile(), 54 + 3 * k + 1};
+    *out << c.name;
+}
+
+const LastingErrorCase lastingErrorCases[] = {
+    {"InsideTheHeader", 20},
+    {"AtTheFirstTexel", 54},
+    {"AtTheGreenOfTexel300", 54 + 3 * 300 + 1},
+    {"AtTheRedOfATexelDeepInTheImage", 54 + 3 * deepTexel + 2},
+};
+
+class LastingReadError : public testing::TestWithParam<LastingErrorCase> {};
+
+// Every read from the failing byte on is tried and fails, each failing read leaves 0xFF, and the
+// image is still filled to the end: a texel keeps the bytes read before the error.
+TEST_P(LastingReadError, FillsTheRestWithFFAndTriesEveryRead)
+{
+    FailingSource source = {patternedFile(), GetParam().failFrom};
     std::FILE *stream = openFailing(source);
     ASSERT_NE(stream, nullptr);
 
@@ -192,12 +291,18 @@ TEST(ReadTextureFile, LastingReadErrorFillsTheRestWithFFAndTriesEveryRead)
     EXPECT_FALSE(std::feof(stream));
     std::fclose(stream);
 
-    for (int texel = 0; texel < k; ++texel)
-        ASSERT_EQ(texelOf(image, texel), patternedTexel(texel)) << texel;
-    EXPECT_EQ(texelOf(image, k), (Rgb{0xFF, 0xFF, patternedTexel(k).b}));
-    for (int texel = k + 1; texel < texelCount; ++texel)
-        ASSERT_EQ(texelOf(image, texel), (Rgb{0xFF, 0xFF, 0xFF})) << texel;
+    for (int texel = 0; texel < texelCount; ++texel) {
+        const Rgb stored = patternedTexel(texel);
+        const auto kept = [&](int j, unsigned char byte) -> unsigned char {
+            return 54 + 3 * static_cast<size_t>(texel) + j < source.failFrom ? byte : 0xFF;
+        };
+        const Rgb expected = {kept(2, stored.r), kept(1, stored.g), kept(0, stored.b)};
+        ASSERT_EQ(texelOf(image, texel), expected) << texel;
+    }
     EXPECT_EQ(source.failedReads, 54 + textureImageBytes - static_cast<int>(source.failFrom));
 }
+
+INSTANTIATE_TEST_SUITE_P(ReadTextureFile, LastingReadError, testing::ValuesIn(lastingErrorCases),
+                         [](const auto &named) { return std::string(named.param.name); });
 
 } // namespace

@@ -1,0 +1,158 @@
+// first-frame-benchmark [--runs N] FOLDER PROGRAM...: how long each program takes from being
+// started to its first frame on screen, each started in FOLDER on the display in DISPLAY, the
+// programs taking turns, N runs each (20 unless told). A frame is on screen once the pit's floor
+// shows the fog colour at its place in the window; each run is then ended. Prints each program's
+// median, mean and fastest time, and its median as a multiple of the last program's.
+//
+// The X server needs a screen that holds the window at (100, 100):
+//   xvfb-run -a -s "-screen 0 1024x768x24" build/benchmarks/first-frame-benchmark build
+//       build/volumetric-fog build/benchmarks/minimal-fog-quad
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <signal.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A point of the pit's floor, in root window coordinates: the window's origin (100, 100) plus
+// the point's place in the 500 x 500 frame, near the floor's back edge, which the camera sees.
+constexpr int floorX = 100 + 250;
+constexpr int floorY = 100 + 460;
+
+// The fog colour (0.6, 0.2, 0), as a 24-bit display shows it.
+bool showsFog(unsigned long pixel)
+{
+    const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+    return std::abs(r - 153) <= 3 && std::abs(g - 51) <= 3 && b <= 3;
+}
+
+bool floorShowsFog(Display *display)
+{
+    XImage *image =
+        XGetImage(display, DefaultRootWindow(display), floorX, floorY, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return false;
+    const bool fog = showsFog(XGetPixel(image, 0, 0));
+    XDestroyImage(image);
+    return fog;
+}
+
+// Waits, looking every fifth of a millisecond, until the floor shows fog or no longer does.
+bool waitForFog(Display *display, bool fog, std::chrono::seconds timeout)
+{
+    const Clock::time_point end = Clock::now() + timeout;
+    while (floorShowsFog(display) != fog) {
+        if (Clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+// Starts program in folder and returns the milliseconds until its first frame, or -1.
+double timeToFirstFrame(Display *display, const std::string &folder, const std::string &program)
+{
+    const Clock::time_point start = Clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(folder.c_str()) == 0)
+            execl(program.c_str(), program.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    const bool shown = child > 0 && waitForFog(display, true, std::chrono::seconds(30));
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (child > 0) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    // The next run must not take this one's window for its own.
+    if (!waitForFog(display, false, std::chrono::seconds(10)))
+        return -1;
+    return shown ? ms : -1;
+}
+
+struct Times {
+    std::string program;
+    std::vector<double> ms;
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    int runs = 20;
+    int first = 1;
+    if (argc > 2 && std::strcmp(argv[1], "--runs") == 0) {
+        runs = std::atoi(argv[2]);
+        first = 3;
+    }
+    if (argc - first < 2 || runs < 1) {
+        std::fprintf(stderr, "usage: first-frame-benchmark [--runs N] FOLDER PROGRAM...\n");
+        return 2;
+    }
+    Display *display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "first-frame-benchmark: cannot open the display\n");
+        return 1;
+    }
+    if (floorShowsFog(display)) {
+        std::fprintf(stderr, "first-frame-benchmark: the screen shows fog before any run\n");
+        return 1;
+    }
+
+    const std::string folder = argv[first];
+    std::vector<Times> times;
+    for (int i = first + 1; i < argc; ++i) {
+        // The programs are started from inside the folder.
+        char *path = realpath(argv[i], nullptr);
+        if (!path) {
+            std::fprintf(stderr, "first-frame-benchmark: no program %s\n", argv[i]);
+            return 1;
+        }
+        times.push_back({path, {}});
+        std::free(path);
+    }
+    for (int run = 0; run < runs; ++run) {
+        for (Times &program : times) {
+            const double ms = timeToFirstFrame(display, folder, program.program);
+            if (ms < 0) {
+                std::fprintf(stderr, "%s showed no fogged frame\n", program.program.c_str());
+                return 1;
+            }
+            program.ms.push_back(ms);
+        }
+    }
+    XCloseDisplay(display);
+
+    const double reference = median(times.back().ms);
+    for (const Times &program : times) {
+        double sum = 0;
+        for (double ms : program.ms)
+            sum += ms;
+        std::printf("%s: median %.1f ms, mean %.1f ms, fastest %.1f ms over %d runs; median %.3f "
+                    "times the last program's\n",
+                    program.program.c_str(), median(program.ms), sum / program.ms.size(),
+                    *std::min_element(program.ms.begin(), program.ms.end()), runs,
+                    median(program.ms) / reference);
+    }
+    return 0;
+}

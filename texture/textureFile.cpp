@@ -1,0 +1,82 @@
+#include "texture/textureFile.h"
+
+#include <cstring>
+#include <utility>
+
+// The image is defined by what one fgetc per byte, with a test of the end-of-file state before
+// each, would make of the file. Once the process has a second thread (the OpenGL driver starts
+// its own), the C library locks the stream on every one of those calls, so the header and the
+// texels are taken in with one fread each and only a read that comes up short hands over to the
+// byte rules, from the byte it stopped at.
+//
+// The rules assume that a failing read keeps failing. A stream that fails once and then succeeds
+// may see its failure land on another byte here than under fgetc, since fread stops at the first
+// failure of a read covering many bytes.
+
+namespace {
+
+constexpr int texelCount = textureSize * textureSize;
+
+void storeTexel(unsigned char *image, int texel, const unsigned char held[3])
+{
+    unsigned char *rgb = image + 3 * texel;
+    rgb[0] = held[2];
+    rgb[1] = held[1];
+    rgb[2] = held[0];
+}
+
+// The byte rules, from position j of texel on: each texel's bytes arrive in held, and a read that
+// meets the end or fails leaves 0xFF (the low byte of EOF). A read error is not the end of the
+// file, so every later read is still tried. The end is sticky: once met, no read is made again,
+// even of a stream that would have more, and every texel left is held as it stands.
+void readTexelsByteByByte(std::FILE *file, unsigned char *image, int texel, int j,
+                          unsigned char held[3])
+{
+    for (; texel < texelCount && !std::feof(file); ++texel, j = 0) {
+        for (; j < 3 && !std::feof(file); ++j)
+            held[j] = static_cast<unsigned char>(std::fgetc(file));
+        storeTexel(image, texel, held);
+    }
+    for (; texel < texelCount; ++texel)
+        storeTexel(image, texel, held);
+}
+
+} // namespace
+
+void readTextureFile(std::FILE *file, unsigned char *image)
+{
+    // What a texel holds in positions that no read has filled: the file ended before them.
+    unsigned char held[3] = {0, 0, 0};
+
+    // The layout is fixed, so the header is read past without a look at what it says. A read
+    // that comes up short stopped at a byte whose read met the end or failed; the byte rules go
+    // on from the byte after it, and the texels are then read by them too.
+    unsigned char header[textureHeaderBytes];
+    const size_t headerRead = std::fread(header, 1, textureHeaderBytes, file);
+    if (headerRead < textureHeaderBytes) {
+        for (size_t i = headerRead + 1; i < textureHeaderBytes && !std::feof(file); ++i)
+            std::fgetc(file);
+        readTexelsByteByByte(file, image, 0, 0, held);
+        return;
+    }
+
+    // The texels land in the image as stored, blue first, and are turned around in place. Only
+    // as many bytes as the layout holds are asked for, so a longer file is read no further.
+    const size_t read = std::fread(image, 1, textureImageBytes, file);
+    const int whole = static_cast<int>(read / 3);
+    const int part = static_cast<int>(read % 3);
+    // held as the byte rules would leave it: the last whole texel's bytes, under those the read
+    // took of the next one.
+    if (whole > 0)
+        std::memcpy(held, image + 3 * (whole - 1), 3);
+    std::memcpy(held, image + 3 * whole, part);
+    for (int texel = 0; texel < whole; ++texel)
+        std::swap(image[3 * texel], image[3 * texel + 2]);
+    if (whole == texelCount)
+        return;
+
+    // The read came up short at position part of texel whole: that byte's read met the end or
+    // failed, and left 0xFF.
+    held[part] = 0xFF;
+    readTexelsByteByByte(file, image, whole, part + 1, held);
+}

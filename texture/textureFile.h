@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdio>
+
+// Texture file layout: a 54-byte header (a 14-byte file header and a 40-byte information header,
+// never interpreted), then 256 x 256 texels of three bytes each in blue, green, red order, rows
+// bottom to top, no padding. A 256 x 256 24-bit bitmap without a colour table has exactly this
+// shape.
+constexpr int textureHeaderBytes = 54;
+constexpr int textureSize = 256;
+constexpr int textureImageBytes = textureSize * textureSize * 3;
+
+// Reads the texels of an open texture file into image (textureImageBytes bytes, RGB, texel order),
+// reading no further than the layout. Every byte of image is written, however short the file, and
+// it holds what reading the file one byte at a time would give: a read that meets the end or fails
+// leaves 0xFF, and the texel it falls in then carries on with the previous texel's bytes. Needs
+// no OpenGL.
+void readTextureFile(std::FILE *file, unsigned char *image);
