@@ -12,9 +12,13 @@ source "$(dirname "$0")/scripts/windows.sh"
 require_packages "${build_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}"
 
 # The Windows program and its ZIP, cross-built into build-windows/; the first build's suite runs
-# it under Wine as well.
-build_windows
-build_tests build -DWINDOWS_BUILD="$windows_build"
+# it under Wine as well, where the machine can build it.
+windows=(-UWINDOWS_BUILD)
+if windows_build_possible; then
+    build_windows
+    windows=(-DWINDOWS_BUILD="$windows_build")
+fi
+build_tests build "${windows[@]}"
 ctest --test-dir "$root/build" --output-on-failure --parallel "$(nproc)" "$@"
 
 build_tests build-sanitize -DSANITIZE=ON

@@ -4,7 +4,9 @@
 // <windows.h> defines (MSVC's does not define them itself), and it stops at OpenGL 1.1, so the
 // extension's names come from glext.h.
 #ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
 #include <windows.h>
 #endif
 #include <GL/gl.h>

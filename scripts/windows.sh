@@ -7,6 +7,20 @@ windows_build="$root/build-windows"
 # threads) and Wine, which runs the Windows program in the tests.
 windows_packages=(g++-mingw-w64-x86-64-win32 wine wine64)
 
+# windows_build_possible: whether this machine has what the Windows build and its tests take: the
+# cross compiler, Wine, and apt-get to fetch freeglut's sources unless they are built already.
+# Says in one line what is missing when it has not.
+windows_build_possible() {
+    local tools=(x86_64-w64-mingw32-g++-win32 wine wineserver) tool missing=()
+    [ -f "$windows_build/freeglut/install/lib/libglut.a" ] || tools+=(apt-get)
+    for tool in "${tools[@]}"; do
+        command -v "$tool" >/dev/null || missing+=("$tool")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "No ${missing[*]} here, so the Windows program is neither built nor tested" >&2
+    return 1
+}
+
 # freeglut_source FOLDER: downloads Debian's freeglut source package into FOLDER and unpacks its
 # upstream sources into FOLDER/source. apt reads a sources file and keeps its lists and caches in
 # FOLDER alone, so the machine's apt configuration is left as it was; the file names the mirror
@@ -14,7 +28,9 @@ windows_packages=(g++-mingw-w64-x86-64-win32 wine wine64)
 freeglut_source() {
     local folder=$1 codename mirror
     codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-    mirror=$(apt-get indextargets --format '$(REPO_URI)' \
+    # --no-release-info: the mirror is known from the configuration alone, even where the
+    # package lists have been cleared.
+    mirror=$(apt-get indextargets --no-release-info --format '$(REPO_URI)' \
         "Identifier: Packages" "Release: $codename" | head -n 1)
     [ -n "$mirror" ] || { echo "No Debian mirror for $codename in apt's configuration" >&2; return 1; }
 
@@ -50,7 +66,8 @@ build_freeglut() {
 build_windows() {
     build_freeglut
     cmake -S "$root" -B "$windows_build" --toolchain "$root/cmake/mingw-w64-x86_64.cmake" \
-        -DCMAKE_FIND_ROOT_PATH="$windows_build/freeglut/install" -DBUILD_TESTING=OFF >/dev/null
+        -DCMAKE_FIND_ROOT_PATH="$windows_build/freeglut/install" -DSTATIC_FREEGLUT=ON \
+        -DBUILD_TESTING=OFF >/dev/null
     cmake --build "$windows_build" --parallel "$(nproc)"
     (cd "$windows_build" && cpack -G ZIP >/dev/null)
 }

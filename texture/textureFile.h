@@ -13,6 +13,7 @@ constexpr int textureImageBytes = textureSize * textureSize * 3;
 // Reads the texels of an open texture file into image (textureImageBytes bytes, RGB, texel order),
 // reading no further than the layout. Every byte of image is written, however short the file, and
 // it holds what reading the file one byte at a time would give: a read that meets the end or fails
-// leaves 0xFF, and the texel it falls in then carries on with the previous texel's bytes. Needs
+// leaves 0xFF. After the end, the rest of that texel keeps the previous texel's bytes and the
+// texel repeats to the end of the image; after a failure, every later read is still tried. Needs
 // no OpenGL.
 void readTextureFile(std::FILE *file, unsigned char *image);
