@@ -156,33 +156,35 @@ const TextureFileCase textureFileCases[] = {
      }(),
      patternedTexel},
     // The read for texel 10's blue meets the end; its green and red still hold texel 9's.
-    {"EndAfterTenTexelsRepeatsTexelNineWithBlueFF", firstBytes(54 + 3 * 10),
+    {"EndAfterTenTexelsRepeatsTexelNineWithBlueFF", firstBytes(textureHeaderBytes + 3 * 10),
      [](int texel) {
          return texel < 10 ? patternedTexel(texel) : Rgb{texel9.r, texel9.g, 0xFF};
      }},
     // Texel 10's blue was read; the read for its green meets the end; red is still texel 9's.
-    {"EndAfterTenTexelsAndABlueKeepsThatBlue", firstBytes(54 + 3 * 10 + 1),
+    {"EndAfterTenTexelsAndABlueKeepsThatBlue", firstBytes(textureHeaderBytes + 3 * 10 + 1),
      [](int texel) {
          return texel < 10 ? patternedTexel(texel) : Rgb{texel9.r, 0xFF, texel10.b};
      }},
     // Two bytes into a texel well inside the image: the end comes after whole buffers.
-    {"EndInsideATexelDeepInTheImageKeepsItsBlueAndGreen", firstBytes(54 + 3 * deepTexel + 2),
+    {"EndInsideATexelDeepInTheImageKeepsItsBlueAndGreen",
+     firstBytes(textureHeaderBytes + 3 * deepTexel + 2),
      [](int texel) {
          const Rgb deep = patternedTexel(deepTexel);
          return texel < deepTexel ? patternedTexel(texel) : Rgb{0xFF, deep.g, deep.b};
      }},
-    {"EndOneByteShortOfTheLayoutChangesOnlyTheLastRed", firstBytes(54 + textureImageBytes - 1),
+    {"EndOneByteShortOfTheLayoutChangesOnlyTheLastRed",
+     firstBytes(textureHeaderBytes + textureImageBytes - 1),
      [](int texel) {
          return texel < texelCount - 1 ? patternedTexel(texel)
                                        : Rgb{0xFF, lastTexel.g, lastTexel.b};
      }},
     // Only the first texel's blue was read; no texel before it left its bytes behind.
-    {"EndOneByteIntoTheTexelsKeepsThatBlueOverZeros", firstBytes(54 + 1),
+    {"EndOneByteIntoTheTexelsKeepsThatBlueOverZeros", firstBytes(textureHeaderBytes + 1),
      [](int) {
          return Rgb{0, 0xFF, patternedTexel(0).b};
      }},
     // The header is read whole without meeting the end, so the first texel read meets it.
-    {"EndRightAfterTheHeaderGivesBlueFFOverZeros", firstBytes(54),
+    {"EndRightAfterTheHeaderGivesBlueFFOverZeros", firstBytes(textureHeaderBytes),
      [](int) {
          return Rgb{0, 0, 0xFF};
      }},
@@ -190,7 +192,7 @@ const TextureFileCase textureFileCases[] = {
      [](int) {
          return Rgb{0, 0, 0};
      }},
-    {"EndOneByteShortOfTheHeaderGivesZeros", firstBytes(53),
+    {"EndOneByteShortOfTheHeaderGivesZeros", firstBytes(textureHeaderBytes - 1),
      [](int) {
          return Rgb{0, 0, 0};
      }},
@@ -244,9 +246,9 @@ INSTANTIATE_TEST_SUITE_P(ReadTextureFile, TextureFileTexels,
 TEST(ReadTextureFile, FirstTexelOfTheFileComesOutRedGreenBlueAtRowZero)
 {
     const std::vector<unsigned char> bytes = patternedFile();
-    ASSERT_EQ(bytes[54], 0x10); // blue, green, red as stored
-    ASSERT_EQ(bytes[55], 0x20);
-    ASSERT_EQ(bytes[56], 0x30);
+    ASSERT_EQ(bytes[textureHeaderBytes], 0x10); // blue, green, red as stored
+    ASSERT_EQ(bytes[textureHeaderBytes + 1], 0x20);
+    ASSERT_EQ(bytes[textureHeaderBytes + 2], 0x30);
     ScratchFolder folder;
     ASSERT_TRUE(writeFile(folder.file("first.bmp"), bytes));
 
@@ -270,9 +272,9 @@ void PrintTo(const LastingErrorCase &c, std::ostream *out)
 
 const LastingErrorCase lastingErrorCases[] = {
     {"InsideTheHeader", 20},
-    {"AtTheFirstTexel", 54},
-    {"AtTheGreenOfTexel300", 54 + 3 * 300 + 1},
-    {"AtTheRedOfATexelDeepInTheImage", 54 + 3 * deepTexel + 2},
+    {"AtTheFirstTexel", textureHeaderBytes},
+    {"AtTheGreenOfTexel300", textureHeaderBytes + 3 * 300 + 1},
+    {"AtTheRedOfATexelDeepInTheImage", textureHeaderBytes + 3 * deepTexel + 2},
 };
 
 class LastingReadError : public testing::TestWithParam<LastingErrorCase> {};
@@ -294,12 +296,14 @@ TEST_P(LastingReadError, FillsTheRestWithFFAndTriesEveryRead)
     for (int texel = 0; texel < texelCount; ++texel) {
         const Rgb stored = patternedTexel(texel);
         const auto kept = [&](int j, unsigned char byte) -> unsigned char {
-            return 54 + 3 * static_cast<size_t>(texel) + j < source.failFrom ? byte : 0xFF;
+            const size_t offset = textureHeaderBytes + 3 * static_cast<size_t>(texel) + j;
+            return offset < source.failFrom ? byte : 0xFF;
         };
         const Rgb expected = {kept(2, stored.r), kept(1, stored.g), kept(0, stored.b)};
         ASSERT_EQ(texelOf(image, texel), expected) << texel;
     }
-    EXPECT_EQ(source.failedReads, 54 + textureImageBytes - static_cast<int>(source.failFrom));
+    EXPECT_EQ(source.failedReads,
+              textureHeaderBytes + textureImageBytes - static_cast<int>(source.failFrom));
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadTextureFile, LastingReadError, testing::ValuesIn(lastingErrorCases),
