@@ -4,25 +4,22 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
-// The floor for reading a texture file: the whole file taken in with one read() and its texels
-// turned from blue-green-red to red-green-blue into image. False, with image untouched, if the
-// file cannot be opened or is not the layout's size at least.
+// The floor for reading a texture file, the least work that gives the image: one pread() of the
+// texels, from the end of the header, straight into image, and each texel turned from
+// blue-green-red to red-green-blue where it landed. False if the file cannot be opened or holds
+// fewer texels than the layout; image may then hold part of the file.
 inline bool readWithOneRead(const char *path, unsigned char *image)
 {
-    static unsigned char bytes[textureHeaderBytes + textureImageBytes];
     const int file = open(path, O_RDONLY);
     if (file < 0)
         return false;
-    const ssize_t got = read(file, bytes, sizeof bytes);
+    const ssize_t got = pread(file, image, textureImageBytes, textureHeaderBytes);
     close(file);
-    if (got != static_cast<ssize_t>(sizeof bytes))
+    if (got != textureImageBytes)
         return false;
-    const unsigned char *bgr = bytes + textureHeaderBytes;
-    for (int i = 0; i < textureImageBytes; i += 3) {
-        image[i] = bgr[i + 2];
-        image[i + 1] = bgr[i + 1];
-        image[i + 2] = bgr[i];
-    }
+    for (int i = 0; i < textureImageBytes; i += 3)
+        std::swap(image[i], image[i + 2]);
     return true;
 }

@@ -3,8 +3,9 @@
 // library locks a stream on every call, so a second thread is kept alive here for the whole run.
 // Three ways of reading the shipped floor picture are timed, each opening and closing the file:
 // the program's reader; the rule it must agree with, one fgetc per byte with a test of the end
-// before each; and a floor, one read() and a swizzle. All three must give the same image, and
-// the run ends by printing how many times the floor's time the other two take.
+// before each; and a floor, one pread() of the texels straight into the image and a swap in
+// place. All three must give the same image, and the run ends by printing how many times the
+// floor's time the other two take.
 
 #include "benchmarks/oneRead.h"
 #include "texture/textureFile.h"
@@ -73,7 +74,7 @@ void timeReads(benchmark::State &state, void (*read)(unsigned char *image))
 
 const char programsWay[] = "BulkLikeTheProgram";
 const char bytesWay[] = "ByteByByte";
-const char floorsWay[] = "OneReadAndASwizzle";
+const char floorsWay[] = "OnePreadAndASwap";
 
 struct Way {
     const char *name;
@@ -158,12 +159,13 @@ int main(int argc, char **argv)
     const std::map<std::string, double> &times = reporter.microseconds;
     if (times.count(programsWay) && times.count(bytesWay) && times.count(floorsWay)) {
         const double floor = times.at(floorsWay);
-        std::cout << std::fixed << std::setprecision(1)
-                  << "\nOne texture file with a second thread alive: one read() and a swizzle "
-                  << floor << " us; the program's reader " << times.at(programsWay) << " us, "
-                  << std::setprecision(2) << times.at(programsWay) / floor
-                  << " times as long; byte by byte " << std::setprecision(1) << times.at(bytesWay)
-                  << " us, " << times.at(bytesWay) / floor << " times as long." << std::endl;
+        std::cout
+            << std::fixed << std::setprecision(1)
+            << "\nOne texture file with a second thread alive: one pread() and a swap in place "
+            << floor << " us; the program's reader " << times.at(programsWay) << " us, "
+            << std::setprecision(2) << times.at(programsWay) / floor
+            << " times as long; byte by byte " << std::setprecision(1) << times.at(bytesWay)
+            << " us, " << times.at(bytesWay) / floor << " times as long." << std::endl;
     }
     return 0;
 }

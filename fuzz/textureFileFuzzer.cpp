@@ -58,14 +58,21 @@ expectedTexelWithError(const uint8_t *data, size_t, size_t failFrom, size_t texe
     }
 }
 
-// The input as a stream whose reads come back short, by lengths that vary along the file, and
-// fail from failFrom on (past the end, they end there instead).
+// The input as a stream that hands it over in reads of lengths that vary along the file, and
+// whose reads fail from failFrom on (past the end, the end comes first). The C library's fread
+// asks again until it has all it wanted, so the lengths never make the reader's requests come
+// back short: those end only where the input does or the error begins. What the stream tests is
+// that the end, once reported, is not read past (asked again, it would go on with 0x77s, and
+// counts those reads), and, with the error, that the error falls on byte failFrom whatever the
+// reads before it took.
 struct UnevenSource {
     const uint8_t *data;
     size_t size;
     size_t failFrom;
     size_t offset = 0;
     size_t failedReads = 0;
+    bool endReported = false;
+    size_t readsAfterTheEnd = 0;
 };
 
 ssize_t readUneven(void *cookie, char *buffer, size_t size)
@@ -75,11 +82,17 @@ ssize_t readUneven(void *cookie, char *buffer, size_t size)
         ++source.failedReads;
         return -1;
     }
+    if (source.endReported) {
+        ++source.readsAfterTheEnd;
+        std::memset(buffer, 0x77, size);
+        return static_cast<ssize_t>(size);
+    }
     const size_t length = 1 + (source.offset * 2654435761u >> 7) % 5000;
     const size_t available = std::min(source.size, source.failFrom) - source.offset;
     const size_t count = std::min({size, length, available});
     std::copy_n(source.data + source.offset, count, buffer);
     source.offset += count;
+    source.endReported = count == 0;
     return static_cast<ssize_t>(count);
 }
 
@@ -107,8 +120,10 @@ expectedImage(const uint8_t *data, size_t size, size_t failFrom, Oracle oracle)
 void readAndCheck(std::FILE *file, size_t size, const char *how,
                   const std::vector<uint8_t> &expected)
 {
-    if (!file)
+    if (!file) {
+        std::fprintf(stderr, "cannot open a %zu-byte file to read %s\n", size, how);
         std::abort();
+    }
 
     // Filled first, so that a texel the reader leaves unwritten shows as a wrong one.
     std::vector<uint8_t> image(textureImageBytes, 0xA5);
@@ -139,6 +154,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     UnevenSource uneven = {data, size, size + 1};
     readAndCheck(openUneven(uneven), size, "in uneven pieces", untilTheEnd);
+    if (uneven.readsAfterTheEnd != 0) {
+        std::fprintf(stderr, "%zu reads after the end of a %zu-byte file\n",
+                     uneven.readsAfterTheEnd, size);
+        std::abort();
+    }
 
     if (size == 0)
         return 0;

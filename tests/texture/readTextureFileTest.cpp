@@ -9,6 +9,7 @@
 #include "tools/bitmap.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -83,29 +84,43 @@ std::FILE *openFailing(FailingSource &source)
     return fopencookie(&source, "rb", functions);
 }
 
-// A stream over bytes that hands out at most 1000 of them a read, so that the reader's requests
-// come back short, ending inside texels and inside its header. At the end of the bytes it
-// reports the end; asked again, it would go on with more, which the reader must never take.
-struct TricklingSource {
+// A stream over bytes that hands them out at most perRead a read and reports its end at byte
+// endAt, once: asked again, it would go on with the bytes past endAt and then 0x77s, and counts
+// those reads. Short reads alone do not reach the reader, since the C library's fread asks again
+// until it has all it wanted, meets the end or fails; what this stream tests is that the reader
+// takes the end where it is reported and never reads past it.
+struct EndingSource {
     std::vector<unsigned char> bytes;
+    size_t endAt;
+    size_t perRead;
     size_t offset = 0;
     bool endReported = false;
     int readsAfterTheEnd = 0;
 };
 
-ssize_t readTrickling(void *cookie, char *buffer, size_t size)
+ssize_t readEnding(void *cookie, char *buffer, size_t size)
 {
-    TricklingSource &source = *static_cast<TricklingSource *>(cookie);
+    EndingSource &source = *static_cast<EndingSource *>(cookie);
     if (source.endReported) {
         ++source.readsAfterTheEnd;
-        std::memset(buffer, 0x77, size);
+        const size_t count = std::min(size, source.bytes.size() - source.offset);
+        std::copy_n(source.bytes.data() + source.offset, count, buffer);
+        std::memset(buffer + count, 0x77, size - count);
+        source.offset += count;
         return static_cast<ssize_t>(size);
     }
-    const size_t count = std::min({size, size_t(1000), source.bytes.size() - source.offset});
+    const size_t count = std::min({size, source.perRead, source.endAt - source.offset});
     std::copy_n(source.bytes.data() + source.offset, count, buffer);
     source.offset += count;
     source.endReported = count == 0;
     return static_cast<ssize_t>(count);
+}
+
+std::FILE *openEnding(EndingSource &source)
+{
+    cookie_io_functions_t functions = {};
+    functions.read = readEnding;
+    return fopencookie(&source, "rb", functions);
 }
 
 std::vector<unsigned char> readStream(std::FILE *stream)
@@ -124,6 +139,8 @@ std::vector<unsigned char> readFile(const std::string &path)
     return readStream(file);
 }
 
+// Each case is read from a real file and from a stream that trickles the same bytes out, 1000 a
+// read, and then reports its end though it has more.
 enum class Source { File, TricklingStream };
 
 void PrintTo(Source source, std::ostream *out)
@@ -156,33 +173,35 @@ const TextureFileCase textureFileCases[] = {
      }(),
      patternedTexel},
     // The read for texel 10's blue meets the end; its green and red still hold texel 9's.
-    {"EndAfterTenTexelsRepeatsTexelNineWithBlueFF", firstBytes(54 + 3 * 10),
+    {"EndAfterTenTexelsRepeatsTexelNineWithBlueFF", firstBytes(textureHeaderBytes + 3 * 10),
      [](int texel) {
          return texel < 10 ? patternedTexel(texel) : Rgb{texel9.r, texel9.g, 0xFF};
      }},
     // Texel 10's blue was read; the read for its green meets the end; red is still texel 9's.
-    {"EndAfterTenTexelsAndABlueKeepsThatBlue", firstBytes(54 + 3 * 10 + 1),
+    {"EndAfterTenTexelsAndABlueKeepsThatBlue", firstBytes(textureHeaderBytes + 3 * 10 + 1),
      [](int texel) {
          return texel < 10 ? patternedTexel(texel) : Rgb{texel9.r, 0xFF, texel10.b};
      }},
     // Two bytes into a texel well inside the image: the end comes after whole buffers.
-    {"EndInsideATexelDeepInTheImageKeepsItsBlueAndGreen", firstBytes(54 + 3 * deepTexel + 2),
+    {"EndInsideATexelDeepInTheImageKeepsItsBlueAndGreen",
+     firstBytes(textureHeaderBytes + 3 * deepTexel + 2),
      [](int texel) {
          const Rgb deep = patternedTexel(deepTexel);
          return texel < deepTexel ? patternedTexel(texel) : Rgb{0xFF, deep.g, deep.b};
      }},
-    {"EndOneByteShortOfTheLayoutChangesOnlyTheLastRed", firstBytes(54 + textureImageBytes - 1),
+    {"EndOneByteShortOfTheLayoutChangesOnlyTheLastRed",
+     firstBytes(textureHeaderBytes + textureImageBytes - 1),
      [](int texel) {
          return texel < texelCount - 1 ? patternedTexel(texel)
                                        : Rgb{0xFF, lastTexel.g, lastTexel.b};
      }},
     // Only the first texel's blue was read; no texel before it left its bytes behind.
-    {"EndOneByteIntoTheTexelsKeepsThatBlueOverZeros", firstBytes(54 + 1),
+    {"EndOneByteIntoTheTexelsKeepsThatBlueOverZeros", firstBytes(textureHeaderBytes + 1),
      [](int) {
          return Rgb{0, 0xFF, patternedTexel(0).b};
      }},
     // The header is read whole without meeting the end, so the first texel read meets it.
-    {"EndRightAfterTheHeaderGivesBlueFFOverZeros", firstBytes(54),
+    {"EndRightAfterTheHeaderGivesBlueFFOverZeros", firstBytes(textureHeaderBytes),
      [](int) {
          return Rgb{0, 0, 0xFF};
      }},
@@ -190,7 +209,7 @@ const TextureFileCase textureFileCases[] = {
      [](int) {
          return Rgb{0, 0, 0};
      }},
-    {"EndOneByteShortOfTheHeaderGivesZeros", firstBytes(53),
+    {"EndOneByteShortOfTheHeaderGivesZeros", firstBytes(textureHeaderBytes - 1),
      [](int) {
          return Rgb{0, 0, 0};
      }},
@@ -212,10 +231,8 @@ TEST_P(TextureFileTexels, MatchTheFileAndItsEnd)
         ASSERT_TRUE(writeFile(folder.file("case.bmp"), c.bytes));
         image = readFile(folder.file("case.bmp"));
     } else {
-        TricklingSource source = {c.bytes};
-        cookie_io_functions_t functions = {};
-        functions.read = readTrickling;
-        std::FILE *stream = fopencookie(&source, "rb", functions);
+        EndingSource source = {c.bytes, c.bytes.size(), 1000};
+        std::FILE *stream = openEnding(source);
         ASSERT_NE(stream, nullptr);
         image = readStream(stream);
         EXPECT_EQ(source.readsAfterTheEnd, 0);
@@ -244,9 +261,9 @@ INSTANTIATE_TEST_SUITE_P(ReadTextureFile, TextureFileTexels,
 TEST(ReadTextureFile, FirstTexelOfTheFileComesOutRedGreenBlueAtRowZero)
 {
     const std::vector<unsigned char> bytes = patternedFile();
-    ASSERT_EQ(bytes[54], 0x10); // blue, green, red as stored
-    ASSERT_EQ(bytes[55], 0x20);
-    ASSERT_EQ(bytes[56], 0x30);
+    ASSERT_EQ(bytes[textureHeaderBytes], 0x10); // blue, green, red as stored
+    ASSERT_EQ(bytes[textureHeaderBytes + 1], 0x20);
+    ASSERT_EQ(bytes[textureHeaderBytes + 2], 0x30);
     ScratchFolder folder;
     ASSERT_TRUE(writeFile(folder.file("first.bmp"), bytes));
 
@@ -257,31 +274,70 @@ TEST(ReadTextureFile, FirstTexelOfTheFileComesOutRedGreenBlueAtRowZero)
     EXPECT_EQ(image[2], 0x10);
 }
 
-// Where an error that lasts begins, as a file offset, and what the reader meets there.
-struct LastingErrorCase {
+// A place in a stream over the whole picture, as a file offset, where something happens to its
+// reads, and a name for the test that says where it falls.
+struct PlaceInTheFile {
     const char *name;
-    size_t failFrom;
+    size_t offset;
 };
 
-void PrintTo(const LastingErrorCase &c, std::ostream *out)
+void PrintTo(const PlaceInTheFile &c, std::ostream *out)
 {
     *out << c.name;
 }
 
-const LastingErrorCase lastingErrorCases[] = {
+std::string testNameOf(const testing::TestParamInfo<PlaceInTheFile> &info)
+{
+    return info.param.name;
+}
+
+// Where the stream reports its end, though it would give the rest of the picture on the next read.
+const PlaceInTheFile earlyEnds[] = {
     {"InsideTheHeader", 20},
-    {"AtTheFirstTexel", 54},
-    {"AtTheGreenOfTexel300", 54 + 3 * 300 + 1},
-    {"AtTheRedOfATexelDeepInTheImage", 54 + 3 * deepTexel + 2},
+    {"RightAfterTheHeader", textureHeaderBytes},
+    {"AtTheRedOfTexel10", textureHeaderBytes + 3 * 10 + 2},
+    {"AtTheGreenOfATexelDeepInTheImage", textureHeaderBytes + 3 * deepTexel + 1},
 };
 
-class LastingReadError : public testing::TestWithParam<LastingErrorCase> {};
+class EarlyEnd : public testing::TestWithParam<PlaceInTheFile> {};
+
+// The end a stream reports is the end of the file, wherever it falls: the image is the one a
+// file cut there gives, and no read is made after it.
+TEST_P(EarlyEnd, GivesTheImageOfAFileEndingThere)
+{
+    const size_t endAt = GetParam().offset;
+    ScratchFolder folder;
+    ASSERT_TRUE(writeFile(folder.file("cut.bmp"), firstBytes(endAt)));
+    const std::vector<unsigned char> cut = readFile(folder.file("cut.bmp"));
+
+    EndingSource source = {patternedFile(), endAt, SIZE_MAX};
+    std::FILE *stream = openEnding(source);
+    ASSERT_NE(stream, nullptr);
+    const std::vector<unsigned char> image = readStream(stream);
+
+    EXPECT_EQ(source.readsAfterTheEnd, 0);
+    const size_t differ =
+        std::mismatch(image.begin(), image.end(), cut.begin()).first - image.begin();
+    EXPECT_EQ(differ, image.size()) << "first differing texel " << differ / 3;
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadTextureFile, EarlyEnd, testing::ValuesIn(earlyEnds), testNameOf);
+
+// Where an error that lasts begins, and what the reader meets there.
+const PlaceInTheFile lastingErrors[] = {
+    {"InsideTheHeader", 20},
+    {"AtTheFirstTexel", textureHeaderBytes},
+    {"AtTheGreenOfTexel300", textureHeaderBytes + 3 * 300 + 1},
+    {"AtTheRedOfATexelDeepInTheImage", textureHeaderBytes + 3 * deepTexel + 2},
+};
+
+class LastingReadError : public testing::TestWithParam<PlaceInTheFile> {};
 
 // Every read from the failing byte on is tried and fails, each failing read leaves 0xFF, and the
 // image is still filled to the end: a texel keeps the bytes read before the error.
 TEST_P(LastingReadError, FillsTheRestWithFFAndTriesEveryRead)
 {
-    FailingSource source = {patternedFile(), GetParam().failFrom};
+    FailingSource source = {patternedFile(), GetParam().offset};
     std::FILE *stream = openFailing(source);
     ASSERT_NE(stream, nullptr);
 
@@ -294,15 +350,17 @@ TEST_P(LastingReadError, FillsTheRestWithFFAndTriesEveryRead)
     for (int texel = 0; texel < texelCount; ++texel) {
         const Rgb stored = patternedTexel(texel);
         const auto kept = [&](int j, unsigned char byte) -> unsigned char {
-            return 54 + 3 * static_cast<size_t>(texel) + j < source.failFrom ? byte : 0xFF;
+            const size_t offset = textureHeaderBytes + 3 * static_cast<size_t>(texel) + j;
+            return offset < source.failFrom ? byte : 0xFF;
         };
         const Rgb expected = {kept(2, stored.r), kept(1, stored.g), kept(0, stored.b)};
         ASSERT_EQ(texelOf(image, texel), expected) << texel;
     }
-    EXPECT_EQ(source.failedReads, 54 + textureImageBytes - static_cast<int>(source.failFrom));
+    EXPECT_EQ(source.failedReads,
+              textureHeaderBytes + textureImageBytes - static_cast<int>(source.failFrom));
 }
 
-INSTANTIATE_TEST_SUITE_P(ReadTextureFile, LastingReadError, testing::ValuesIn(lastingErrorCases),
-                         [](const auto &named) { return std::string(named.param.name); });
+INSTANTIATE_TEST_SUITE_P(ReadTextureFile, LastingReadError, testing::ValuesIn(lastingErrors),
+                         testNameOf);
 
 } // namespace
