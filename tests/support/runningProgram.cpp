@@ -40,6 +40,11 @@ RunningProgram::RunningProgram(const std::vector<std::string> &command, const st
     std::vector<char *> argv = argumentVector(command);
     const pid_t parent = getpid();
     pid_ = fork();
+    if (pid_ < 0) {
+        for (int fd : {out[0], out[1], err[0], err[1]})
+            close(fd);
+        throw std::runtime_error("fork failed");
+    }
     if (pid_ == 0) {
         setpgid(0, 0);
         // A test process that crashes or is killed never ends its program, so the program ends

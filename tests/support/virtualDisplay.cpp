@@ -32,6 +32,11 @@ std::string startServer()
 
     const pid_t parent = getpid();
     serverPid = fork();
+    if (serverPid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        throw std::runtime_error("fork failed");
+    }
     if (serverPid == 0) {
         // A test process that crashes or is killed never stops its server, so the server ends
         // with it. Nor may the server hold the test's standard output and error open: the test
