@@ -6,7 +6,7 @@
 #include "tests/scene/sceneShape.h"
 #include "tests/support/colour.h"
 #include "tests/support/runningProgram.h"
-#include "tests/support/sceneCamera.h"
+#include "tests/scene/sceneCamera.h"
 #include "tests/support/window.h"
 #include "tools/bitmap.h"
 

@@ -3,7 +3,7 @@
 // formula.
 
 #include "tests/program/fogProgram.h"
-#include "tests/support/sceneCamera.h"
+#include "tests/scene/sceneCamera.h"
 #include "tests/support/virtualDisplay.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 // the toolkit's own options.
 
 #include "tests/program/fogProgram.h"
-#include "tests/support/sceneCamera.h"
+#include "tests/scene/sceneCamera.h"
 #include "tests/support/virtualDisplay.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // rectangle in one axis plane, and how quads must cover them. The test of the scene table and the
 // test of a real run's calls both hold what they see against it.
 
-#include "tests/support/sceneCamera.h"
+#include "tests/scene/sceneCamera.h"
 
 #include <vector>
 

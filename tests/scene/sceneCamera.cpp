@@ -1,4 +1,4 @@
-#include "tests/support/sceneCamera.h"
+#include "tests/scene/sceneCamera.h"
 
 #include <cmath>
 
