@@ -22,18 +22,12 @@ Point turnAboutX(Point p, double angle)
 Point eyePosition()
 {
     // The eye sits at the origin of eye space; undo the shift, then the turn.
-    return turnAboutX({-shift.x, -shift.y, -shift.z}, -tilt);
-}
-
-double coordinate(Point p, char axis)
-{
-    return axis == 'x' ? p.x : axis == 'y' ? p.y : p.z;
+    return turnAboutX(times(-1, shift), -tilt);
 }
 
 Pixel pixelShowing(Point scene)
 {
-    const Point turned = turnAboutX(scene, tilt);
-    const Point eye = {turned.x + shift.x, turned.y + shift.y, turned.z + shift.z};
+    const Point eye = plus(turnAboutX(scene, tilt), shift);
     const double ndcX = focal * eye.x / -eye.z, ndcY = focal * eye.y / -eye.z;
     const double windowX = (ndcX + 1) * windowSize / 2, windowY = (ndcY + 1) * windowSize / 2;
     return {static_cast<int>(std::floor(windowX)),
@@ -49,5 +43,5 @@ Point pointSeenAt(Pixel pixel, char axis, double value)
     const Point eye = eyePosition();
     const Point ray = turnAboutX({ndcX / focal, ndcY / focal, -1}, -tilt);
     const double t = (value - coordinate(eye, axis)) / coordinate(ray, axis);
-    return {eye.x + t * ray.x, eye.y + t * ray.y, eye.z + t * ray.z};
+    return plus(eye, times(t, ray));
 }

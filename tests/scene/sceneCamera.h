@@ -3,9 +3,8 @@
 // Where the program's camera puts scene points in its 500 x 500 window, worked out from the
 // camera's placement and lens rather than taken from OpenGL, so that a test can say which pixel
 // shows which point of the scene.
-struct Point {
-    double x, y, z;
-};
+
+#include "tests/scene/point.h"
 
 // The camera: the scene is turned cameraTiltDegrees about x, then moved by cameraShift; the lens
 // has a vertical field of view of lensFieldOfViewDegrees on a square window and sees from
@@ -20,9 +19,6 @@ Point eyePosition();
 struct Pixel {
     int column, row; // row 0 at the top of the window
 };
-
-// The point's coordinate on axis 'x', 'y' or 'z'.
-double coordinate(Point p, char axis);
 
 // The pixel whose centre is nearest to the image of a scene point.
 Pixel pixelShowing(Point scene);

@@ -14,36 +14,6 @@ constexpr Point towardsTheWall = {0, 0, -1};
 
 constexpr double tolerance = 1e-4;
 
-Point plus(Point a, Point b)
-{
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-
-Point minus(Point a, Point b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-Point times(double k, Point a)
-{
-    return {k * a.x, k * a.y, k * a.z};
-}
-
-double dot(Point a, Point b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-Point cross(Point a, Point b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-double &coordinateOf(Point &p, char axis)
-{
-    return axis == 'x' ? p.x : axis == 'y' ? p.y : p.z;
-}
-
 bool same(Point a, Point b)
 {
     const Point d = minus(a, b);
@@ -84,7 +54,7 @@ Point squareCentreAt(const Surface &surface, Point point)
     for (char axis : {'x', 'y', 'z'}) {
         const double first = coordinate(firstCentre, axis);
         if (axis != planeAxisOf(surface))
-            coordinateOf(centre, axis) =
+            coordinate(centre, axis) =
                 first + quadSide * std::round((coordinate(point, axis) - first) / quadSide);
     }
     return centre;
@@ -131,8 +101,8 @@ std::vector<Point> squareCentres(const Surface &surface)
         for (double b = coordinate(surface.low, along) + quadSide / 2;
              b < coordinate(surface.high, along); b += quadSide) {
             Point centre = surface.low;
-            coordinateOf(centre, across) = a;
-            coordinateOf(centre, along) = b;
+            coordinate(centre, across) = a;
+            coordinate(centre, along) = b;
             centres.push_back(centre);
         }
     }
