@@ -91,6 +91,14 @@ bool isOn(const Surface &surface, Point point, double grow)
            within(point.z, surface.low.z, surface.high.z);
 }
 
+const Surface *surfaceAt(Point point)
+{
+    for (const Surface &surface : sceneSurfaces)
+        if (isOn(surface, point))
+            return &surface;
+    return nullptr;
+}
+
 std::vector<Point> squareCentres(const Surface &surface)
 {
     const char plane = planeAxisOf(surface);

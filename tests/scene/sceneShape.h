@@ -33,6 +33,9 @@ char planeAxisOf(const Surface &surface);
 // Whether a point lies on the surface, or within grow of its edges in its plane.
 bool isOn(const Surface &surface, Point point, double grow = 0);
 
+// The surface that a point lies on, or null for a point on none.
+const Surface *surfaceAt(Point point);
+
 // The centres of the squares that make up the surface.
 std::vector<Point> squareCentres(const Surface &surface);
 
