@@ -62,6 +62,14 @@ Point squareCentreAt(const Surface &surface, Point point)
 
 const double cornerTexCoords[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 
+Point middleOf(const TexturedQuad &quad)
+{
+    Point middle = {0, 0, 0};
+    for (const Point &corner : quad.corners)
+        middle = plus(middle, times(0.25, corner));
+    return middle;
+}
+
 } // namespace
 
 const std::vector<Surface> sceneSurfaces = {
@@ -130,6 +138,11 @@ void texCoordsAt(const Surface &surface, Point point, double &s, double &t)
     t = 0.5 + dot(offset, surface.up) / quadSide;
 }
 
+const Surface *surfaceUnder(const TexturedQuad &quad)
+{
+    return surfaceAt(middleOf(quad));
+}
+
 std::vector<const Surface *> expectQuadsFormTheScene(const std::vector<TexturedQuad> &quads)
 {
     std::vector<const Surface *> surfaceOf;
@@ -137,14 +150,8 @@ std::vector<const Surface *> expectQuadsFormTheScene(const std::vector<TexturedQ
     for (size_t q = 0; q < quads.size(); ++q) {
         const TexturedQuad &quad = quads[q];
         const std::string name = "quad " + std::to_string(q);
-        Point middle = {0, 0, 0};
-        for (const Point &corner : quad.corners)
-            middle = plus(middle, times(0.25, corner));
-
-        const Surface *surface = nullptr;
-        for (const Surface &candidate : sceneSurfaces)
-            if (isOn(candidate, middle))
-                surface = &candidate;
+        const Point middle = middleOf(quad);
+        const Surface *surface = surfaceUnder(quad);
         surfaceOf.push_back(surface);
         centreOf.push_back(surface ? squareCentreAt(*surface, middle) : middle);
         if (!surface) {

@@ -52,6 +52,9 @@ struct TexturedQuad {
     double texCoords[4][2];
 };
 
+// The surface that the middle of the quad lies on, or null for a quad on none.
+const Surface *surfaceUnder(const TexturedQuad &quad);
+
 // Checks that the quads are the scene: each lies in the plane of a surface, its corners run
 // counter-clockwise as seen from the eye, in the order of the texture coordinates (0, 0), (1, 0),
 // (1, 1), (0, 1), each corner where its texture coordinates put it on a square of the surface,
