@@ -33,14 +33,14 @@ TEST(Startup, WithoutTheExtensionPrintsOneLineAtOnceAndShowsABlackWindowAtItsPla
 
     int x, y, width, height;
     program.windows.geometry(program.window, x, y, width, height);
-    EXPECT_EQ(width, 500);
-    EXPECT_EQ(height, 500);
+    EXPECT_EQ(width, windowSide);
+    EXPECT_EQ(height, windowSide);
     EXPECT_EQ(x, 100);
     EXPECT_EQ(y, 100);
 
     const Capture frame = program.frameWhen(allBlack);
     EXPECT_TRUE(allBlack(frame)) << "the pixel at the window's centre shows "
-                                 << describe(frame.at(250, 250));
+                                 << describe(frame.at(windowSide / 2, windowSide / 2));
 
     EXPECT_TRUE(endedNormallyWithStatusZero(program.close()));
     EXPECT_EQ(program.process.outputSoFar(), notFoundLine) << "more than the one line";

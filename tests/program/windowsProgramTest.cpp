@@ -58,12 +58,12 @@ TEST(WindowsStartup, WithoutTheExtensionPrintsOneWindowsLineAndShowsABlackWindow
 
     int x, y, width, height;
     program.windows.geometry(program.window, x, y, width, height);
-    EXPECT_EQ(width, 500);
-    EXPECT_EQ(height, 500);
+    EXPECT_EQ(width, windowSide);
+    EXPECT_EQ(height, windowSide);
 
     const Capture frame = program.frameWhen(allBlack);
     EXPECT_TRUE(allBlack(frame)) << "the pixel at the window's centre shows "
-                                 << describe(frame.at(250, 250));
+                                 << describe(frame.at(windowSide / 2, windowSide / 2));
 
     EXPECT_TRUE(endedNormallyWithStatusZero(program.close()));
     EXPECT_EQ(program.process.outputSoFar(), notFoundLine) << "more than the one line";
@@ -97,7 +97,7 @@ TEST(WindowsPackage, UnpackedProgramShowsTheLinuxFrameOnTheShippedPictures)
 
     ASSERT_EQ(windows.width, linux.width);
     ASSERT_EQ(windows.height, linux.height);
-    ASSERT_EQ(windows.width, 500);
+    ASSERT_EQ(windows.width, windowSide);
     int differing = 0, largest = 0;
     for (size_t i = 0; i < windows.pixels.size(); ++i) {
         const Rgb a = windows.pixels[i], b = linux.pixels[i];

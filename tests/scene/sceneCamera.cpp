@@ -5,7 +5,6 @@
 namespace {
 
 const double pi = std::acos(-1.0);
-const double windowSize = 500;
 
 const double tilt = cameraTiltDegrees * pi / 180;
 const Point shift = cameraShift;
@@ -29,15 +28,15 @@ Pixel pixelShowing(Point scene)
 {
     const Point eye = plus(turnAboutX(scene, tilt), shift);
     const double ndcX = focal * eye.x / -eye.z, ndcY = focal * eye.y / -eye.z;
-    const double windowX = (ndcX + 1) * windowSize / 2, windowY = (ndcY + 1) * windowSize / 2;
+    const double windowX = (ndcX + 1) * windowSide / 2, windowY = (ndcY + 1) * windowSide / 2;
     return {static_cast<int>(std::floor(windowX)),
-            static_cast<int>(std::floor(windowSize - windowY))};
+            static_cast<int>(std::floor(windowSide - windowY))};
 }
 
 Point pointSeenAt(Pixel pixel, char axis, double value)
 {
-    const double windowX = pixel.column + 0.5, windowY = windowSize - (pixel.row + 0.5);
-    const double ndcX = 2 * windowX / windowSize - 1, ndcY = 2 * windowY / windowSize - 1;
+    const double windowX = pixel.column + 0.5, windowY = windowSide - (pixel.row + 0.5);
+    const double ndcX = 2 * windowX / windowSide - 1, ndcY = 2 * windowY / windowSide - 1;
 
     // Bring the ray through the pixel back from eye space into scene space.
     const Point eye = eyePosition();
