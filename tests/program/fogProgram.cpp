@@ -53,13 +53,6 @@ const char *environment(const char *name)
     return value && *value ? value : nullptr;
 }
 
-// A Windows program is known by its name.
-std::string lineEnd()
-{
-    const bool windows = std::filesystem::path(programCommand().back()).extension() == ".exe";
-    return windows ? "\r\n" : "\n";
-}
-
 } // namespace
 
 std::vector<std::string> programCommand()
@@ -72,8 +65,22 @@ std::vector<std::string> programCommand()
     return {program};
 }
 
+// A Windows program is known by its name.
+bool programIsWindows()
+{
+    return std::filesystem::path(programCommand().back()).extension() == ".exe";
+}
+
 const std::string notFoundLine =
-    "EXT_fog_coord not found, you may need a newer driver!" + lineEnd();
+    std::string("EXT_fog_coord not found, you may need a newer driver!") +
+    (programIsWindows() ? "\r\n" : "\n");
+
+bool allBlack(const Capture &c)
+{
+    return std::all_of(c.pixels.begin(), c.pixels.end(), [](const Rgb &pixel) {
+        return pixel == Rgb{0, 0, 0};
+    });
+}
 
 std::string asanOptionsWith(const std::string &more)
 {

@@ -11,14 +11,6 @@
 
 namespace {
 
-bool allBlack(const Capture &c)
-{
-    for (const Rgb &pixel : c.pixels)
-        if (!(pixel == Rgb{0, 0, 0}))
-            return false;
-    return true;
-}
-
 // The root window behind the program's is white, so a black window has been drawn into.
 TEST(Startup, WithoutTheExtensionPrintsOneLineAtOnceAndShowsABlackWindowAtItsPlace)
 {
@@ -35,8 +27,11 @@ TEST(Startup, WithoutTheExtensionPrintsOneLineAtOnceAndShowsABlackWindowAtItsPla
     program.windows.geometry(program.window, x, y, width, height);
     EXPECT_EQ(width, windowSide);
     EXPECT_EQ(height, windowSide);
-    EXPECT_EQ(x, 100);
-    EXPECT_EQ(y, 100);
+    // Windows places the window's frame at the position asked for, not its client area.
+    if (!programIsWindows()) {
+        EXPECT_EQ(x, 100);
+        EXPECT_EQ(y, 100);
+    }
 
     const Capture frame = program.frameWhen(allBlack);
     EXPECT_TRUE(allBlack(frame)) << "the pixel at the window's centre shows "

@@ -1,7 +1,6 @@
-// The Windows program under Wine, where it differs from the Linux one in what a test can see:
-// where its window is placed and how its lines end. Then the ZIP that a Windows user unpacks: the
-// executable and its two pictures in one folder, and the frame the unpacked program shows, which
-// must be the Linux build's on the same pictures.
+// The ZIP that a Windows user unpacks: the executable and its two pictures in one folder, and the
+// frame the unpacked program shows under Wine, which must be the Linux build's on the same
+// pictures.
 
 #include "tests/program/fogProgram.h"
 
@@ -34,39 +33,6 @@ Capture frameOf(const std::vector<std::string> &program, const std::string &fold
         return {};
     }
     return running.foggedFrame();
-}
-
-bool allBlack(const Capture &c)
-{
-    return std::all_of(c.pixels.begin(), c.pixels.end(), [](const Rgb &pixel) {
-        return pixel == Rgb{0, 0, 0};
-    });
-}
-
-// On Windows the position asked for is the window frame's, so the client area that the X server
-// shows lies a frame's width further in: the size is checked, the place is left to the Linux test.
-TEST(WindowsStartup, WithoutTheExtensionPrintsOneWindowsLineAndShowsABlackWindow)
-{
-    ScratchFolder folder;
-    writeFlatTextures(folder, fixtureFloor, fixtureWall);
-    FogProgram program(folder.path(), {hideFogCoord});
-    ASSERT_NE(program.window, noWindow);
-
-    ASSERT_EQ(notFoundLine.substr(notFoundLine.size() - 2), "\r\n");
-    EXPECT_EQ(program.process.outputAfterFirstLine(std::chrono::seconds(20)), notFoundLine);
-    EXPECT_TRUE(program.process.running());
-
-    int x, y, width, height;
-    program.windows.geometry(program.window, x, y, width, height);
-    EXPECT_EQ(width, windowSide);
-    EXPECT_EQ(height, windowSide);
-
-    const Capture frame = program.frameWhen(allBlack);
-    EXPECT_TRUE(allBlack(frame)) << "the pixel at the window's centre shows "
-                                 << describe(frame.at(windowSide / 2, windowSide / 2));
-
-    EXPECT_TRUE(endedNormallyWithStatusZero(program.close()));
-    EXPECT_EQ(program.process.outputSoFar(), notFoundLine) << "more than the one line";
 }
 
 TEST(WindowsPackage, HoldsTheProgramAndBothPicturesInOneFolder)
