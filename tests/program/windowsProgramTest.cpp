@@ -52,21 +52,22 @@ TEST(WindowsPackage, UnpackedProgramShowsTheLinuxFrameOnTheShippedPictures)
     ScratchFolder unpacked;
     commandOutput({CMAKE_COMMAND, "-E", "chdir", unpacked.path(), CMAKE_COMMAND, "-E", "tar", "xf",
                    WINDOWS_PACKAGE});
-    const std::string folder =
-        unpacked.file(packagedFiles().begin()->substr(0, packagedFiles().begin()->find('/')));
-    const Capture windows = frameOf(programCommand(), folder);
+    const std::set<std::string> files = packagedFiles();
+    ASSERT_FALSE(files.empty());
+    const std::string folder = unpacked.file(files.begin()->substr(0, files.begin()->find('/')));
+    const Capture windowsFrame = frameOf(programCommand(), folder);
 
     ScratchFolder pictures;
     for (const char *name : {"floor.bmp", "wall.bmp"})
         std::filesystem::copy_file(std::string(SHIPPED_PICTURES) + "/" + name, pictures.file(name));
-    const Capture linux = frameOf({VOLUMETRIC_FOG_PROGRAM}, pictures.path());
+    const Capture linuxFrame = frameOf({VOLUMETRIC_FOG_PROGRAM}, pictures.path());
 
-    ASSERT_EQ(windows.width, linux.width);
-    ASSERT_EQ(windows.height, linux.height);
-    ASSERT_EQ(windows.width, windowSide);
+    ASSERT_EQ(windowsFrame.width, linuxFrame.width);
+    ASSERT_EQ(windowsFrame.height, linuxFrame.height);
+    ASSERT_EQ(windowsFrame.width, windowSide);
     int differing = 0, largest = 0;
-    for (size_t i = 0; i < windows.pixels.size(); ++i) {
-        const Rgb a = windows.pixels[i], b = linux.pixels[i];
+    for (size_t i = 0; i < windowsFrame.pixels.size(); ++i) {
+        const Rgb a = windowsFrame.pixels[i], b = linuxFrame.pixels[i];
         const int difference =
             std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
         differing += difference > 0;
