@@ -4,9 +4,12 @@
 // shows the fog colour at its place in the window; each run is then ended. Prints each program's
 // median, mean and fastest time, and its median as a multiple of the last program's.
 //
-// The X server needs a screen that holds the window at (100, 100):
-//   xvfb-run -a -s "-screen 0 1024x768x24" build/benchmarks/first-frame-benchmark build
-//       build/volumetric-fog build/benchmarks/minimal-fog-quad
+// With DISPLAY unset or empty it starts a private Xvfb of its own, as the tests do. The X server
+// needs a screen that holds the window at (100, 100):
+//   DISPLAY= build/benchmarks/first-frame-benchmark build build/volumetric-fog
+//       build/benchmarks/minimal-fog-quad
+
+#include "tests/support/virtualDisplay.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -15,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <signal.h>
 #include <string>
 #include <sys/wait.h>
@@ -108,6 +112,15 @@ int main(int argc, char **argv)
     if (argc - first < 2 || runs < 1) {
         std::fprintf(stderr, "usage: first-frame-benchmark [--runs N] FOLDER PROGRAM...\n");
         return 2;
+    }
+    const char *named = std::getenv("DISPLAY");
+    if (!named || !*named) {
+        try {
+            virtualDisplay();
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "first-frame-benchmark: %s\n", error.what());
+            return 1;
+        }
     }
     Display *display = XOpenDisplay(nullptr);
     if (!display) {

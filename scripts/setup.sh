@@ -9,11 +9,11 @@ build_packages=(g++ cmake libgl-dev libgl1-mesa-dri libglu1-mesa-dev freeglut3-d
 display_check_packages=(x11-utils)
 # A virtual X server for machines without a display, and xwd and netpbm to save a window as PNG.
 virtual_display_packages=(xvfb x11-apps netpbm)
-# The tests' own virtual X servers (xauth for xvfb-run); GoogleTest and Google Benchmark; apitrace
-# to record the OpenGL calls of a real run; clang with its libFuzzer and sanitizer runtimes for
-# fuzzing the texture file reader.
-test_packages=(xvfb xauth googletest libgtest-dev libbenchmark-dev apitrace apitrace-tracers
-    clang libclang-rt-14-dev)
+# The tests' own virtual X servers; GoogleTest and Google Benchmark; apitrace to record the
+# OpenGL calls of a real run; clang with its libFuzzer and sanitizer runtimes for fuzzing the
+# texture file reader.
+test_packages=(xvfb googletest libgtest-dev libbenchmark-dev apitrace apitrace-tracers clang
+    libclang-rt-14-dev)
 
 # require_packages PACKAGE...: installs those of the Debian packages named that are missing. Where
 # there is no dpkg-query or apt-get to do that, it names them in one line and goes on, and CMake

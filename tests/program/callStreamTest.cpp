@@ -111,7 +111,9 @@ void traceRun(std::vector<std::string> extraEnv, std::vector<Call> &calls)
         FogProgram program(folder.path(), extraEnv, {"apitrace", "trace", "-o", trace});
         ASSERT_NE(program.window, noWindow) << "the window did not appear";
         // Once the window shows something other than the white behind it, a frame is done.
-        program.frameWhen([](const Capture &c) { return !near(c.at(250, 250), {255, 255, 255}); });
+        program.frameWhen([](const Capture &c) {
+            return !near(c.at(windowSide / 2, windowSide / 2), {255, 255, 255});
+        });
         ASSERT_TRUE(endedNormallyWithStatusZero(program.close()));
     }
     // The dump writes each upload's pixels to a file of its own in the folder it runs in.

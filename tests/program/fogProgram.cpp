@@ -11,31 +11,25 @@
 
 namespace {
 
-enum Surface { floorSurface, wallSurface };
-
-// A point of the scene, on the plane it lies in, and whether its quad takes height fog.
-struct ScenePoint {
+// Points of the scene whose colour the fog formula gives; the surface each lies on tells its
+// picture, its plane and whether it takes height fog.
+const struct {
     const char *place;
     Point point;
-    char planeAxis;
-    Surface surface;
-    bool inPit;
-};
-
-const ScenePoint scenePoints[] = {
-    {"wall, upper right", {10, 15, 0}, 'z', wallSurface, false},
-    {"wall, lower left", {-10, 4, 0}, 'z', wallSurface, false},
-    {"wall just above the pit", {0, 2, 0}, 'z', wallSurface, false},
-    {"ground right of the pit, front", {8, 0, 14}, 'y', floorSurface, false},
-    {"ground left of the pit, rear", {-10, 0, 4}, 'y', floorSurface, false},
-    {"pit floor", pitFloorPoint, 'y', floorSurface, true},
-    {"pit floor, left", {-3, -10, 2}, 'y', floorSurface, true},
-    {"pit back side, just below the rim", {-2, -0.5, 0}, 'z', wallSurface, true},
-    {"pit back side, halfway down", {0, -5, 0}, 'z', wallSurface, true},
-    {"pit back side, near the bottom", {2, -9, 0}, 'z', wallSurface, true},
-    {"pit left side, halfway down", {-5, -5, 8}, 'x', wallSurface, true},
-    {"pit left side, near the bottom", {-5, -8, 3}, 'x', wallSurface, true},
-    {"pit right side, a quarter down", {5, -2.5, 8}, 'x', wallSurface, true},
+} scenePoints[] = {
+    {"wall, upper right", {10, 15, 0}},
+    {"wall, lower left", {-10, 4, 0}},
+    {"wall just above the pit", {0, 2, 0}},
+    {"ground right of the pit, front", {8, 0, 14}},
+    {"ground left of the pit, rear", {-10, 0, 4}},
+    {"pit floor", pitFloorPoint},
+    {"pit floor, left", {-3, -10, 2}},
+    {"pit back side, just below the rim", {-2, -0.5, 0}},
+    {"pit back side, halfway down", {0, -5, 0}},
+    {"pit back side, near the bottom", {2, -9, 0}},
+    {"pit left side, halfway down", {-5, -5, 8}},
+    {"pit left side, near the bottom", {-5, -8, 3}},
+    {"pit right side, a quarter down", {5, -2.5, 8}},
 };
 
 unsigned char patternBlue(Picture picture)
@@ -59,13 +53,6 @@ const char *environment(const char *name)
     return value && *value ? value : nullptr;
 }
 
-// A Windows program is known by its name.
-std::string lineEnd()
-{
-    const bool windows = std::filesystem::path(programCommand().back()).extension() == ".exe";
-    return windows ? "\r\n" : "\n";
-}
-
 } // namespace
 
 std::vector<std::string> programCommand()
@@ -78,8 +65,22 @@ std::vector<std::string> programCommand()
     return {program};
 }
 
+// A Windows program is known by its name.
+bool programIsWindows()
+{
+    return std::filesystem::path(programCommand().back()).extension() == ".exe";
+}
+
 const std::string notFoundLine =
-    "EXT_fog_coord not found, you may need a newer driver!" + lineEnd();
+    std::string("EXT_fog_coord not found, you may need a newer driver!") +
+    (programIsWindows() ? "\r\n" : "\n");
+
+bool allBlack(const Capture &c)
+{
+    return std::all_of(c.pixels.begin(), c.pixels.end(), [](const Rgb &pixel) {
+        return pixel == Rgb{0, 0, 0};
+    });
+}
 
 std::string asanOptionsWith(const std::string &more)
 {
@@ -131,7 +132,12 @@ Rgb fogged(Rgb texel, double depth)
 
 void expectSceneFogged(const Capture &frame, Rgb floor, Rgb wall)
 {
-    for (const ScenePoint &p : scenePoints) {
+    for (const auto &p : scenePoints) {
+        const Surface *surface = surfaceAt(p.point);
+        if (!surface) {
+            ADD_FAILURE() << p.place << " lies on no surface of the scene";
+            continue;
+        }
         const Pixel pixel = pixelShowing(p.point);
         if (pixel.column < 0 || pixel.column >= frame.width || pixel.row < 0 ||
             pixel.row >= frame.height) {
@@ -140,9 +146,10 @@ void expectSceneFogged(const Capture &frame, Rgb floor, Rgb wall)
         }
         // The pixel's centre sees a point a little beside the one asked for; its depth is what
         // fogs it.
-        const Point seen = pointSeenAt(pixel, p.planeAxis, coordinate(p.point, p.planeAxis));
-        const double depth = p.inPit ? -seen.y : 0.0;
-        const Rgb expected = fogged(p.surface == floorSurface ? floor : wall, depth);
+        const char plane = planeAxisOf(*surface);
+        const Point seen = pointSeenAt(pixel, plane, coordinate(p.point, plane));
+        const double depth = surface->inPit ? -seen.y : 0.0;
+        const Rgb expected = fogged(surface->picture == Picture::floor ? floor : wall, depth);
         const Rgb shown = frame.at(pixel.column, pixel.row);
         EXPECT_TRUE(near(shown, expected))
             << p.place << " at pixel (" << pixel.column << ", " << pixel.row << "), depth " << depth

@@ -3,10 +3,10 @@
 // The real executable, started under the test's private X server in a folder of its own, and
 // its window.
 
+#include "tests/scene/sceneCamera.h"
 #include "tests/scene/sceneShape.h"
 #include "tests/support/colour.h"
 #include "tests/support/runningProgram.h"
-#include "tests/support/sceneCamera.h"
 #include "tests/support/window.h"
 #include "tools/bitmap.h"
 
@@ -20,12 +20,18 @@ const char windowTitle[] = "OpenGL Demo - Volumetric Fog (EXT_fog_coord)";
 // for the Windows build's).
 std::vector<std::string> programCommand();
 
+// Whether the program under test is the Windows build's, run through a launcher.
+bool programIsWindows();
+
 // The message line, ended as the program's platform ends lines: Windows' C runtime writes "\r\n"
 // to standard output.
 extern const std::string notFoundLine;
 
 // Hides EXT_fog_coord from Mesa's extension string: it lists only extensions from before 1999.
 const char hideFogCoord[] = "MESA_EXTENSION_MAX_YEAR=1998";
+
+// Whether every pixel of the capture is black.
+bool allBlack(const Capture &c);
 
 // The pure fog colour, (0.6, 0.2, 0.0) in bytes.
 const Rgb fogColour = {153, 51, 0};

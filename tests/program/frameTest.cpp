@@ -3,7 +3,7 @@
 // formula.
 
 #include "tests/program/fogProgram.h"
-#include "tests/support/sceneCamera.h"
+#include "tests/scene/sceneCamera.h"
 #include "tests/support/virtualDisplay.h"
 
 #include <cmath>
@@ -61,8 +61,8 @@ class DrawnFrame : public testing::TestWithParam<std::tuple<std::string, Texture
         ASSERT_NE(program->window, noWindow) << "the window did not appear";
 
         frame = program->foggedFrame();
-        ASSERT_EQ(frame.width, 500);
-        ASSERT_EQ(frame.height, 500);
+        ASSERT_EQ(frame.width, windowSide);
+        ASSERT_EQ(frame.height, windowSide);
     }
 
     static const TextureSetting &textureSetting()
@@ -185,8 +185,8 @@ TEST_P(PatternedFrame, EverySquareOfTheSceneShowsItsWholePictureUpright)
     FogProgram program(folder.path(), environment);
     ASSERT_NE(program.window, noWindow) << "the window did not appear";
     const Capture frame = program.foggedFrame();
-    ASSERT_EQ(frame.width, 500);
-    ASSERT_EQ(frame.height, 500);
+    ASSERT_EQ(frame.width, windowSide);
+    ASSERT_EQ(frame.height, windowSide);
 
     struct Tally {
         int checked = 0, wrong = 0;

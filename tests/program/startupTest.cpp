@@ -2,7 +2,7 @@
 // the toolkit's own options.
 
 #include "tests/program/fogProgram.h"
-#include "tests/support/sceneCamera.h"
+#include "tests/scene/sceneCamera.h"
 #include "tests/support/virtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -10,14 +10,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool allBlack(const Capture &c)
-{
-    for (const Rgb &pixel : c.pixels)
-        if (!(pixel == Rgb{0, 0, 0}))
-            return false;
-    return true;
-}
 
 // The root window behind the program's is white, so a black window has been drawn into.
 TEST(Startup, WithoutTheExtensionPrintsOneLineAtOnceAndShowsABlackWindowAtItsPlace)
@@ -33,14 +25,17 @@ TEST(Startup, WithoutTheExtensionPrintsOneLineAtOnceAndShowsABlackWindowAtItsPla
 
     int x, y, width, height;
     program.windows.geometry(program.window, x, y, width, height);
-    EXPECT_EQ(width, 500);
-    EXPECT_EQ(height, 500);
-    EXPECT_EQ(x, 100);
-    EXPECT_EQ(y, 100);
+    EXPECT_EQ(width, windowSide);
+    EXPECT_EQ(height, windowSide);
+    // Windows places the window's frame at the position asked for, not its client area.
+    if (!programIsWindows()) {
+        EXPECT_EQ(x, 100);
+        EXPECT_EQ(y, 100);
+    }
 
     const Capture frame = program.frameWhen(allBlack);
     EXPECT_TRUE(allBlack(frame)) << "the pixel at the window's centre shows "
-                                 << describe(frame.at(250, 250));
+                                 << describe(frame.at(windowSide / 2, windowSide / 2));
 
     EXPECT_TRUE(endedNormallyWithStatusZero(program.close()));
     EXPECT_EQ(program.process.outputSoFar(), notFoundLine) << "more than the one line";

@@ -1,7 +1,6 @@
-// The Windows program under Wine, where it differs from the Linux one in what a test can see:
-// where its window is placed and how its lines end. Then the ZIP that a Windows user unpacks: the
-// executable and its two pictures in one folder, and the frame the unpacked program shows, which
-// must be the Linux build's on the same pictures.
+// The ZIP that a Windows user unpacks: the executable and its two pictures in one folder, and the
+// frame the unpacked program shows under Wine, which must be the Linux build's on the same
+// pictures.
 
 #include "tests/program/fogProgram.h"
 
@@ -36,39 +35,6 @@ Capture frameOf(const std::vector<std::string> &program, const std::string &fold
     return running.foggedFrame();
 }
 
-bool allBlack(const Capture &c)
-{
-    return std::all_of(c.pixels.begin(), c.pixels.end(), [](const Rgb &pixel) {
-        return pixel == Rgb{0, 0, 0};
-    });
-}
-
-// On Windows the position asked for is the window frame's, so the client area that the X server
-// shows lies a frame's width further in: the size is checked, the place is left to the Linux test.
-TEST(WindowsStartup, WithoutTheExtensionPrintsOneWindowsLineAndShowsABlackWindow)
-{
-    ScratchFolder folder;
-    writeFlatTextures(folder, fixtureFloor, fixtureWall);
-    FogProgram program(folder.path(), {hideFogCoord});
-    ASSERT_NE(program.window, noWindow);
-
-    ASSERT_EQ(notFoundLine.substr(notFoundLine.size() - 2), "\r\n");
-    EXPECT_EQ(program.process.outputAfterFirstLine(std::chrono::seconds(20)), notFoundLine);
-    EXPECT_TRUE(program.process.running());
-
-    int x, y, width, height;
-    program.windows.geometry(program.window, x, y, width, height);
-    EXPECT_EQ(width, 500);
-    EXPECT_EQ(height, 500);
-
-    const Capture frame = program.frameWhen(allBlack);
-    EXPECT_TRUE(allBlack(frame)) << "the pixel at the window's centre shows "
-                                 << describe(frame.at(250, 250));
-
-    EXPECT_TRUE(endedNormallyWithStatusZero(program.close()));
-    EXPECT_EQ(program.process.outputSoFar(), notFoundLine) << "more than the one line";
-}
-
 TEST(WindowsPackage, HoldsTheProgramAndBothPicturesInOneFolder)
 {
     const std::set<std::string> files = packagedFiles();
@@ -86,21 +52,22 @@ TEST(WindowsPackage, UnpackedProgramShowsTheLinuxFrameOnTheShippedPictures)
     ScratchFolder unpacked;
     commandOutput({CMAKE_COMMAND, "-E", "chdir", unpacked.path(), CMAKE_COMMAND, "-E", "tar", "xf",
                    WINDOWS_PACKAGE});
-    const std::string folder =
-        unpacked.file(packagedFiles().begin()->substr(0, packagedFiles().begin()->find('/')));
-    const Capture windows = frameOf(programCommand(), folder);
+    const std::set<std::string> files = packagedFiles();
+    ASSERT_FALSE(files.empty());
+    const std::string folder = unpacked.file(files.begin()->substr(0, files.begin()->find('/')));
+    const Capture windowsFrame = frameOf(programCommand(), folder);
 
     ScratchFolder pictures;
     for (const char *name : {"floor.bmp", "wall.bmp"})
         std::filesystem::copy_file(std::string(SHIPPED_PICTURES) + "/" + name, pictures.file(name));
-    const Capture linux = frameOf({VOLUMETRIC_FOG_PROGRAM}, pictures.path());
+    const Capture linuxFrame = frameOf({VOLUMETRIC_FOG_PROGRAM}, pictures.path());
 
-    ASSERT_EQ(windows.width, linux.width);
-    ASSERT_EQ(windows.height, linux.height);
-    ASSERT_EQ(windows.width, 500);
+    ASSERT_EQ(windowsFrame.width, linuxFrame.width);
+    ASSERT_EQ(windowsFrame.height, linuxFrame.height);
+    ASSERT_EQ(windowsFrame.width, windowSide);
     int differing = 0, largest = 0;
-    for (size_t i = 0; i < windows.pixels.size(); ++i) {
-        const Rgb a = windows.pixels[i], b = linux.pixels[i];
+    for (size_t i = 0; i < windowsFrame.pixels.size(); ++i) {
+        const Rgb a = windowsFrame.pixels[i], b = linuxFrame.pixels[i];
         const int difference =
             std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
         differing += difference > 0;

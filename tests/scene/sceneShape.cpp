@@ -14,36 +14,6 @@ constexpr Point towardsTheWall = {0, 0, -1};
 
 constexpr double tolerance = 1e-4;
 
-Point plus(Point a, Point b)
-{
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-
-Point minus(Point a, Point b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-Point times(double k, Point a)
-{
-    return {k * a.x, k * a.y, k * a.z};
-}
-
-double dot(Point a, Point b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-Point cross(Point a, Point b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-double &coordinateOf(Point &p, char axis)
-{
-    return axis == 'x' ? p.x : axis == 'y' ? p.y : p.z;
-}
-
 bool same(Point a, Point b)
 {
     const Point d = minus(a, b);
@@ -84,13 +54,21 @@ Point squareCentreAt(const Surface &surface, Point point)
     for (char axis : {'x', 'y', 'z'}) {
         const double first = coordinate(firstCentre, axis);
         if (axis != planeAxisOf(surface))
-            coordinateOf(centre, axis) =
+            coordinate(centre, axis) =
                 first + quadSide * std::round((coordinate(point, axis) - first) / quadSide);
     }
     return centre;
 }
 
 const double cornerTexCoords[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+
+Point middleOf(const TexturedQuad &quad)
+{
+    Point middle = {0, 0, 0};
+    for (const Point &corner : quad.corners)
+        middle = plus(middle, times(0.25, corner));
+    return middle;
+}
 
 } // namespace
 
@@ -121,6 +99,14 @@ bool isOn(const Surface &surface, Point point, double grow)
            within(point.z, surface.low.z, surface.high.z);
 }
 
+const Surface *surfaceAt(Point point)
+{
+    for (const Surface &surface : sceneSurfaces)
+        if (isOn(surface, point))
+            return &surface;
+    return nullptr;
+}
+
 std::vector<Point> squareCentres(const Surface &surface)
 {
     const char plane = planeAxisOf(surface);
@@ -131,8 +117,8 @@ std::vector<Point> squareCentres(const Surface &surface)
         for (double b = coordinate(surface.low, along) + quadSide / 2;
              b < coordinate(surface.high, along); b += quadSide) {
             Point centre = surface.low;
-            coordinateOf(centre, across) = a;
-            coordinateOf(centre, along) = b;
+            coordinate(centre, across) = a;
+            coordinate(centre, along) = b;
             centres.push_back(centre);
         }
     }
@@ -152,6 +138,11 @@ void texCoordsAt(const Surface &surface, Point point, double &s, double &t)
     t = 0.5 + dot(offset, surface.up) / quadSide;
 }
 
+const Surface *surfaceUnder(const TexturedQuad &quad)
+{
+    return surfaceAt(middleOf(quad));
+}
+
 std::vector<const Surface *> expectQuadsFormTheScene(const std::vector<TexturedQuad> &quads)
 {
     std::vector<const Surface *> surfaceOf;
@@ -159,14 +150,8 @@ std::vector<const Surface *> expectQuadsFormTheScene(const std::vector<TexturedQ
     for (size_t q = 0; q < quads.size(); ++q) {
         const TexturedQuad &quad = quads[q];
         const std::string name = "quad " + std::to_string(q);
-        Point middle = {0, 0, 0};
-        for (const Point &corner : quad.corners)
-            middle = plus(middle, times(0.25, corner));
-
-        const Surface *surface = nullptr;
-        for (const Surface &candidate : sceneSurfaces)
-            if (isOn(candidate, middle))
-                surface = &candidate;
+        const Point middle = middleOf(quad);
+        const Surface *surface = surfaceUnder(quad);
         surfaceOf.push_back(surface);
         centreOf.push_back(surface ? squareCentreAt(*surface, middle) : middle);
         if (!surface) {

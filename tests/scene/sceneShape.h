@@ -4,7 +4,7 @@
 // rectangle in one axis plane, and how quads must cover them. The test of the scene table and the
 // test of a real run's calls both hold what they see against it.
 
-#include "tests/support/sceneCamera.h"
+#include "tests/scene/sceneCamera.h"
 
 #include <vector>
 
@@ -33,6 +33,9 @@ char planeAxisOf(const Surface &surface);
 // Whether a point lies on the surface, or within grow of its edges in its plane.
 bool isOn(const Surface &surface, Point point, double grow = 0);
 
+// The surface that a point lies on, or null for a point on none.
+const Surface *surfaceAt(Point point);
+
 // The centres of the squares that make up the surface.
 std::vector<Point> squareCentres(const Surface &surface);
 
@@ -48,6 +51,9 @@ struct TexturedQuad {
     Point corners[4];
     double texCoords[4][2];
 };
+
+// The surface that the middle of the quad lies on, or null for a quad on none.
+const Surface *surfaceUnder(const TexturedQuad &quad);
 
 // Checks that the quads are the scene: each lies in the plane of a surface, its corners run
 // counter-clockwise as seen from the eye, in the order of the texture coordinates (0, 0), (1, 0),

@@ -11,7 +11,9 @@
 
 namespace {
 
-// drawQuad gives every quad these texture coordinates; the test of a real run's calls sees them.
+// The table holds no texture coordinates: drawQuad gives every quad these, and checking them is
+// the call-stream test's, which sees them in a real run. Here they only let the table's corners be
+// held against the places the scene's shape gives those coordinates.
 const double cornerTexCoords[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 
 std::vector<TexturedQuad> tableQuads()
@@ -35,14 +37,16 @@ TEST(SceneTable, QuadsAreTheSquaresOfTheWallTheGroundAndThePitFacingTheEye)
 
 TEST(SceneTable, EachQuadTakesThePictureAndTheFogOfItsSurface)
 {
-    const std::vector<const Surface *> surfaces = expectQuadsFormTheScene(tableQuads());
+    const std::vector<TexturedQuad> quads = tableQuads();
     for (int q = 0; q < quadCount; ++q) {
-        if (!surfaces[q])
+        // A quad on no surface is the shape test's to report.
+        const Surface *surface = surfaceUnder(quads[q]);
+        if (!surface)
             continue;
-        EXPECT_EQ(quadTexture[q], surfaces[q]->picture == Picture::floor ? floorSlot : wallSlot)
-            << "quad " << q << " on the " << surfaces[q]->name;
-        EXPECT_EQ(quadFogged[q] != 0, surfaces[q]->inPit)
-            << "quad " << q << " on the " << surfaces[q]->name;
+        EXPECT_EQ(quadTexture[q], surface->picture == Picture::floor ? floorSlot : wallSlot)
+            << "quad " << q << " on the " << surface->name;
+        EXPECT_EQ(quadFogged[q] != 0, surface->inPit)
+            << "quad " << q << " on the " << surface->name;
     }
 }
 

@@ -2,9 +2,10 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,13 +30,28 @@ std::string startServer()
     if (pipe(fds) != 0)
         throw std::runtime_error("pipe failed");
 
+    const pid_t parent = getpid();
     serverPid = fork();
+    if (serverPid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        throw std::runtime_error("fork failed");
+    }
     if (serverPid == 0) {
+        // A test process that crashes or is killed never stops its server, so the server ends
+        // with it. Nor may the server hold the test's standard output and error open: the test
+        // runner waits for those to close before it reports the test's end.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(1);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        close(null);
         close(fds[0]);
         const std::string fd = std::to_string(fds[1]);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x700x24", "-nolisten",
                "tcp", "-wr", "-noreset", static_cast<char *>(nullptr));
-        std::perror("cannot start Xvfb");
         _exit(127);
     }
     close(fds[1]);

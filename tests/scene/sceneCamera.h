@@ -1,11 +1,13 @@
 #pragma once
 
-// Where the program's camera puts scene points in its 500 x 500 window, worked out from the
+// Where the program's camera puts scene points in its square window, worked out from the
 // camera's placement and lens rather than taken from OpenGL, so that a test can say which pixel
 // shows which point of the scene.
-struct Point {
-    double x, y, z;
-};
+
+#include "tests/scene/point.h"
+
+// The side of the program's square window, in pixels.
+constexpr int windowSide = 500;
 
 // The camera: the scene is turned cameraTiltDegrees about x, then moved by cameraShift; the lens
 // has a vertical field of view of lensFieldOfViewDegrees on a square window and sees from
@@ -20,9 +22,6 @@ Point eyePosition();
 struct Pixel {
     int column, row; // row 0 at the top of the window
 };
-
-// The point's coordinate on axis 'x', 'y' or 'z'.
-double coordinate(Point p, char axis);
 
 // The pixel whose centre is nearest to the image of a scene point.
 Pixel pixelShowing(Point scene);

@@ -1,11 +1,10 @@
-#include "tests/support/sceneCamera.h"
+#include "tests/scene/sceneCamera.h"
 
 #include <cmath>
 
 namespace {
 
 const double pi = std::acos(-1.0);
-const double windowSize = 500;
 
 const double tilt = cameraTiltDegrees * pi / 180;
 const Point shift = cameraShift;
@@ -22,32 +21,26 @@ Point turnAboutX(Point p, double angle)
 Point eyePosition()
 {
     // The eye sits at the origin of eye space; undo the shift, then the turn.
-    return turnAboutX({-shift.x, -shift.y, -shift.z}, -tilt);
-}
-
-double coordinate(Point p, char axis)
-{
-    return axis == 'x' ? p.x : axis == 'y' ? p.y : p.z;
+    return turnAboutX(times(-1, shift), -tilt);
 }
 
 Pixel pixelShowing(Point scene)
 {
-    const Point turned = turnAboutX(scene, tilt);
-    const Point eye = {turned.x + shift.x, turned.y + shift.y, turned.z + shift.z};
+    const Point eye = plus(turnAboutX(scene, tilt), shift);
     const double ndcX = focal * eye.x / -eye.z, ndcY = focal * eye.y / -eye.z;
-    const double windowX = (ndcX + 1) * windowSize / 2, windowY = (ndcY + 1) * windowSize / 2;
+    const double windowX = (ndcX + 1) * windowSide / 2, windowY = (ndcY + 1) * windowSide / 2;
     return {static_cast<int>(std::floor(windowX)),
-            static_cast<int>(std::floor(windowSize - windowY))};
+            static_cast<int>(std::floor(windowSide - windowY))};
 }
 
 Point pointSeenAt(Pixel pixel, char axis, double value)
 {
-    const double windowX = pixel.column + 0.5, windowY = windowSize - (pixel.row + 0.5);
-    const double ndcX = 2 * windowX / windowSize - 1, ndcY = 2 * windowY / windowSize - 1;
+    const double windowX = pixel.column + 0.5, windowY = windowSide - (pixel.row + 0.5);
+    const double ndcX = 2 * windowX / windowSide - 1, ndcY = 2 * windowY / windowSide - 1;
 
     // Bring the ray through the pixel back from eye space into scene space.
     const Point eye = eyePosition();
     const Point ray = turnAboutX({ndcX / focal, ndcY / focal, -1}, -tilt);
     const double t = (value - coordinate(eye, axis)) / coordinate(ray, axis);
-    return {eye.x + t * ray.x, eye.y + t * ray.y, eye.z + t * ray.z};
+    return plus(eye, times(t, ray));
 }
