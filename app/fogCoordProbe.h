@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/glHeaders.h"
+#include "platform/glHeaders.h"
 #include <cstdio>
 
 // glFogCoordfEXT, the one function of EXT_fog_coord the program calls: it sets the fog

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/glHeaders.h"
+#include "platform/glHeaders.h"
 #include "texture/textureFile.h"
 
 // Texture slots: indices into textureNames.

@@ -15,11 +15,9 @@
 
 namespace {
 
-constexpr int texelCount = textureSize * textureSize;
-
-void storeTexel(unsigned char *image, int texel, const unsigned char held[3])
+void storeTexel(unsigned char *image, int texel, const unsigned char held[textureTexelBytes])
 {
-    unsigned char *rgb = image + 3 * texel;
+    unsigned char *rgb = image + textureTexelBytes * texel;
     rgb[0] = held[2];
     rgb[1] = held[1];
     rgb[2] = held[0];
@@ -30,14 +28,14 @@ void storeTexel(unsigned char *image, int texel, const unsigned char held[3])
 // file, so every later read is still tried. The end is sticky: once met, no read is made again,
 // even of a stream that would have more, and every texel left is held as it stands.
 void readTexelsByteByByte(std::FILE *file, unsigned char *image, int texel, int j,
-                          unsigned char held[3])
+                          unsigned char held[textureTexelBytes])
 {
-    for (; texel < texelCount && !std::feof(file); ++texel, j = 0) {
-        for (; j < 3 && !std::feof(file); ++j)
+    for (; texel < textureTexelCount && !std::feof(file); ++texel, j = 0) {
+        for (; j < textureTexelBytes && !std::feof(file); ++j)
             held[j] = static_cast<unsigned char>(std::fgetc(file));
         storeTexel(image, texel, held);
     }
-    for (; texel < texelCount; ++texel)
+    for (; texel < textureTexelCount; ++texel)
         storeTexel(image, texel, held);
 }
 
@@ -46,7 +44,7 @@ void readTexelsByteByByte(std::FILE *file, unsigned char *image, int texel, int 
 void readTextureFile(std::FILE *file, unsigned char *image)
 {
     // What a texel holds in positions that no read has filled: the file ended before them.
-    unsigned char held[3] = {0, 0, 0};
+    unsigned char held[textureTexelBytes] = {0, 0, 0};
 
     // The layout is fixed, so the header is read past without a look at what it says. A read
     // that comes up short stopped at a byte whose read met the end or failed; the byte rules go
@@ -63,20 +61,20 @@ void readTextureFile(std::FILE *file, unsigned char *image)
     // The texels land in the image as stored, blue first, and are turned around in place. Only
     // as many bytes as the layout holds are asked for, so a longer file is read no further.
     const size_t read = std::fread(image, 1, textureImageBytes, file);
-    const int whole = static_cast<int>(read / 3);
-    const int part = static_cast<int>(read % 3);
+    const int wholeTexels = static_cast<int>(read / textureTexelBytes);
+    const int bytesOfNextTexel = static_cast<int>(read % textureTexelBytes);
     // held as the byte rules would leave it: the last whole texel's bytes, under those the read
     // took of the next one.
-    if (whole > 0)
-        std::memcpy(held, image + 3 * (whole - 1), 3);
-    std::memcpy(held, image + 3 * whole, part);
-    for (int texel = 0; texel < whole; ++texel)
-        std::swap(image[3 * texel], image[3 * texel + 2]);
-    if (whole == texelCount)
+    if (wholeTexels > 0)
+        std::memcpy(held, image + textureTexelBytes * (wholeTexels - 1), textureTexelBytes);
+    std::memcpy(held, image + textureTexelBytes * wholeTexels, bytesOfNextTexel);
+    for (int texel = 0; texel < wholeTexels; ++texel)
+        std::swap(image[textureTexelBytes * texel], image[textureTexelBytes * texel + 2]);
+    if (wholeTexels == textureTexelCount)
         return;
 
-    // The read came up short at position part of texel whole: that byte's read met the end or
-    // failed, and left 0xFF.
-    held[part] = 0xFF;
-    readTexelsByteByByte(file, image, whole, part + 1, held);
+    // The read came up short at byte bytesOfNextTexel of texel wholeTexels: that byte's read met
+    // the end or failed, and left 0xFF.
+    held[bytesOfNextTexel] = 0xFF;
+    readTexelsByteByByte(file, image, wholeTexels, bytesOfNextTexel + 1, held);
 }

@@ -7,8 +7,12 @@
 // bottom to top, no padding. A 256 x 256 24-bit bitmap without a colour table has exactly this
 // shape.
 constexpr int textureHeaderBytes = 54;
-constexpr int textureSize = 256;
-constexpr int textureImageBytes = textureSize * textureSize * 3;
+constexpr int textureSize = 256; // texels per row, and rows
+constexpr int textureTexelBytes = 3;
+constexpr int textureRowBytes = textureSize * textureTexelBytes;
+constexpr int textureTexelCount = textureSize * textureSize;
+constexpr int textureImageBytes = textureTexelCount * textureTexelBytes;
+constexpr int textureFileBytes = textureHeaderBytes + textureImageBytes;
 
 // Reads the texels of an open texture file into image (textureImageBytes bytes, RGB, texel order),
 // reading no further than the layout. Every byte of image is written, however short the file, and

@@ -1,5 +1,7 @@
 #include "tools/bitmap.h"
 
+#include "texture/textureFile.h"
+
 #include <cstdio>
 
 namespace {
@@ -12,22 +14,21 @@ void putLittleEndian(std::vector<unsigned char> &bytes, unsigned value, int size
 
 std::vector<unsigned char> bitmapHeader()
 {
-    const unsigned pixelBytes = 256 * 256 * 3;
     std::vector<unsigned char> header = {'B', 'M'};
-    putLittleEndian(header, 54 + pixelBytes, 4); // file size
-    putLittleEndian(header, 0, 4);               // reserved
-    putLittleEndian(header, 54, 4);              // offset of the pixels
-    putLittleEndian(header, 40, 4);              // size of the information header
-    putLittleEndian(header, 256, 4);             // width
-    putLittleEndian(header, 256, 4);             // height, positive: rows bottom-up
-    putLittleEndian(header, 1, 2);               // planes
-    putLittleEndian(header, 24, 2);              // bits per pixel
-    putLittleEndian(header, 0, 4);               // no compression
-    putLittleEndian(header, pixelBytes, 4);      // size of the pixels
-    putLittleEndian(header, 2835, 4);            // 72 dots per inch, horizontally
-    putLittleEndian(header, 2835, 4);            // and vertically
-    putLittleEndian(header, 0, 4);               // no colour table
-    putLittleEndian(header, 0, 4);               // all colours important
+    putLittleEndian(header, textureFileBytes, 4);      // file size
+    putLittleEndian(header, 0, 4);                     // reserved
+    putLittleEndian(header, textureHeaderBytes, 4);    // offset of the pixels
+    putLittleEndian(header, 40, 4);                    // size of the information header
+    putLittleEndian(header, textureSize, 4);           // width
+    putLittleEndian(header, textureSize, 4);           // height, positive: rows bottom-up
+    putLittleEndian(header, 1, 2);                     // planes
+    putLittleEndian(header, 8 * textureTexelBytes, 2); // bits per pixel
+    putLittleEndian(header, 0, 4);                     // no compression
+    putLittleEndian(header, textureImageBytes, 4);     // size of the pixels
+    putLittleEndian(header, 2835, 4);                  // 72 dots per inch, horizontally
+    putLittleEndian(header, 2835, 4);                  // and vertically
+    putLittleEndian(header, 0, 4);                     // no colour table
+    putLittleEndian(header, 0, 4);                     // all colours important
     return header;
 }
 
@@ -36,8 +37,8 @@ std::vector<unsigned char> bitmapHeader()
 std::vector<unsigned char> makeBitmap(const std::function<Rgb(int x, int y)> &picture)
 {
     std::vector<unsigned char> bytes = bitmapHeader();
-    for (int y = 0; y < 256; ++y) {
-        for (int x = 0; x < 256; ++x) {
+    for (int y = 0; y < textureSize; ++y) {
+        for (int x = 0; x < textureSize; ++x) {
             const Rgb colour = picture(x, y);
             bytes.push_back(colour.b);
             bytes.push_back(colour.g);
