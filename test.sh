@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the program and its tests twice, as they ship and with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs the whole suite through CTest in both builds, the first
-# also against the Windows program, cross-built and run under Wine; then fuzzes the texture file
-# reader for a minute in a clang build. The tests that need a display start a private virtual X
+# Builds the program and its tests twice, as they ship (the default preset) and with
+# AddressSanitizer and UndefinedBehaviorSanitizer (sanitize), and runs the whole suite through
+# CTest in both builds, the first also against the Windows program, cross-built (windows) and run
+# under Wine; then fuzzes the texture file reader for a minute in a clang build (fuzz). The tests that need a display start a private virtual X
 # server of their own. Arguments go to every ctest run, so
 # `./test.sh -R DrawnFrame` runs the tests of the drawn frame only.
 set -euo pipefail
@@ -13,17 +13,17 @@ require_packages "${build_packages[@]}" "${test_packages[@]}" "${windows_package
 
 # The Windows program and its ZIP, cross-built into build-windows/; the first build's suite runs
 # it under Wine as well, where the machine can build it.
-windows=(-UWINDOWS_BUILD)
+windows=(-DFOG_WINDOWS_BUILD=)
 if windows_build_possible; then
     build_windows
-    windows=(-DWINDOWS_BUILD="$windows_build")
+    windows=(-DFOG_WINDOWS_BUILD="$windows_build")
 fi
-build_tests build "${windows[@]}"
-ctest --test-dir "$root/build" --output-on-failure --parallel "$(nproc)" "$@"
+build_preset default -DBUILD_TESTING=ON "${windows[@]}"
+test_preset default "$@"
 
-build_tests build-sanitize -DSANITIZE=ON
-ctest --test-dir "$root/build-sanitize" --output-on-failure --parallel "$(nproc)" "$@"
+build_preset sanitize
+test_preset sanitize "$@"
 
 # The fuzz build holds the fuzzing test alone, so most filters match nothing there.
-build_tests build-fuzz -DFUZZ=ON -DCMAKE_CXX_COMPILER=clang++
-ctest --test-dir "$root/build-fuzz" --output-on-failure --no-tests=ignore "$@"
+build_preset fuzz
+test_preset fuzz "$@"

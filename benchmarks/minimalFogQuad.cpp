@@ -1,9 +1,11 @@
 // The least a program can do to show what volumetric-fog shows first: the same window, the same
 // render state and one textured, fogged quad, the floor of the pit. Its texture is floor.bmp from
-// the working directory, taken in with one pread() and turned round in place.
+// the working directory, taken in with the reading benchmark's baseline: one pread() and a swap
+// in place.
 // first-frame-benchmark compares the program's start to its first frame with this one's.
 
 #include "benchmarks/oneRead.h"
+#include "platform/glHeaders.h"
 
 #include <GL/freeglut.h>
 #include <GL/glu.h>

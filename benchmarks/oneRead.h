@@ -6,7 +6,7 @@
 #include <unistd.h>
 #include <utility>
 
-// The floor for reading a texture file, the least work that gives the image: one pread() of the
+// The baseline for reading a texture file, the least work that gives the image: one pread() of the
 // texels, from the end of the header, straight into image, and each texel turned from
 // blue-green-red to red-green-blue where it landed. False if the file cannot be opened or holds
 // fewer texels than the layout; image may then hold part of the file.
@@ -19,7 +19,7 @@ inline bool readWithOneRead(const char *path, unsigned char *image)
     close(file);
     if (got != textureImageBytes)
         return false;
-    for (int i = 0; i < textureImageBytes; i += 3)
+    for (int i = 0; i < textureImageBytes; i += textureTexelBytes)
         std::swap(image[i], image[i + 2]);
     return true;
 }

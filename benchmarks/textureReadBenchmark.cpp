@@ -3,9 +3,9 @@
 // library locks a stream on every call, so a second thread is kept alive here for the whole run.
 // Three ways of reading the shipped floor picture are timed, each opening and closing the file:
 // the program's reader; the rule it must agree with, one fgetc per byte with a test of the end
-// before each; and a floor, one pread() of the texels straight into the image and a swap in
-// place. All three must give the same image, and the run ends by printing how many times the
-// floor's time the other two take.
+// before each; and the baseline, the least work that gives the image: one pread() of the texels
+// straight into the image and a swap in place. All three must give the same image, and the run
+// ends by printing how many times the baseline's time the other two take.
 
 #include "benchmarks/oneRead.h"
 #include "texture/textureFile.h"
@@ -36,7 +36,7 @@ void readTheProgramsWay(unsigned char *image)
     std::fclose(file);
 }
 
-// The byte rules themselves, as the program once read every file.
+// The byte rules themselves: one fgetc per byte, with a test of the end before each.
 void readByteByByte(unsigned char *image)
 {
     std::FILE *file = std::fopen(picture, "rb");
@@ -44,11 +44,11 @@ void readByteByByte(unsigned char *image)
         return;
     for (int i = 0; i < textureHeaderBytes && !std::feof(file); ++i)
         std::fgetc(file);
-    unsigned char held[3] = {0, 0, 0};
-    for (int texel = 0; texel < textureSize * textureSize; ++texel) {
-        for (int j = 0; j < 3 && !std::feof(file); ++j)
+    unsigned char held[textureTexelBytes] = {0, 0, 0};
+    for (int texel = 0; texel < textureTexelCount; ++texel) {
+        for (int j = 0; j < textureTexelBytes && !std::feof(file); ++j)
             held[j] = static_cast<unsigned char>(std::fgetc(file));
-        unsigned char *rgb = image + 3 * texel;
+        unsigned char *rgb = image + textureTexelBytes * texel;
         rgb[0] = held[2];
         rgb[1] = held[1];
         rgb[2] = held[0];
@@ -56,7 +56,7 @@ void readByteByByte(unsigned char *image)
     std::fclose(file);
 }
 
-void readTheFloorsWay(unsigned char *image)
+void readTheBaselineWay(unsigned char *image)
 {
     readWithOneRead(picture, image);
 }
@@ -74,14 +74,14 @@ void timeReads(benchmark::State &state, void (*read)(unsigned char *image))
 
 const char programsWay[] = "BulkLikeTheProgram";
 const char bytesWay[] = "ByteByByte";
-const char floorsWay[] = "OnePreadAndASwap";
+const char baselineWay[] = "OnePreadAndASwap";
 
 struct Way {
     const char *name;
     void (*read)(unsigned char *image);
 };
 const Way ways[] = {
-    {programsWay, readTheProgramsWay}, {bytesWay, readByteByByte}, {floorsWay, readTheFloorsWay}};
+    {programsWay, readTheProgramsWay}, {bytesWay, readByteByByte}, {baselineWay, readTheBaselineWay}};
 
 // Prints as the console reporter does and keeps each benchmark's time per read, the median
 // where the runs were repeated.
@@ -135,13 +135,13 @@ class SecondThread {
 
 int main(int argc, char **argv)
 {
-    // A floor, or a rule, that made a different image would prove nothing.
+    // A baseline, or a rule, that made a different image would prove nothing.
     std::vector<unsigned char> programs(textureImageBytes, 0), bytes(textureImageBytes, 1),
-        floors(textureImageBytes, 2);
+        baselines(textureImageBytes, 2);
     readTheProgramsWay(programs.data());
     readByteByByte(bytes.data());
-    readTheFloorsWay(floors.data());
-    if (programs != floors || bytes != floors) {
+    readTheBaselineWay(baselines.data());
+    if (programs != baselines || bytes != baselines) {
         std::fprintf(stderr, "the three ways of reading %s give different images\n", picture);
         return 1;
     }
@@ -157,15 +157,15 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     const std::map<std::string, double> &times = reporter.microseconds;
-    if (times.count(programsWay) && times.count(bytesWay) && times.count(floorsWay)) {
-        const double floor = times.at(floorsWay);
+    if (times.count(programsWay) && times.count(bytesWay) && times.count(baselineWay)) {
+        const double baseline = times.at(baselineWay);
         std::cout
             << std::fixed << std::setprecision(1)
             << "\nOne texture file with a second thread alive: one pread() and a swap in place "
-            << floor << " us; the program's reader " << times.at(programsWay) << " us, "
-            << std::setprecision(2) << times.at(programsWay) / floor
+            << baseline << " us; the program's reader " << times.at(programsWay) << " us, "
+            << std::setprecision(2) << times.at(programsWay) / baseline
             << " times as long; byte by byte " << std::setprecision(1) << times.at(bytesWay)
-            << " us, " << times.at(bytesWay) / floor << " times as long." << std::endl;
+            << " us, " << times.at(bytesWay) / baseline << " times as long." << std::endl;
     }
     return 0;
 }

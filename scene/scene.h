@@ -15,7 +15,7 @@ void drawQuad(int quad);
 // ground for the pit's quads, 0 for all others.
 void setVertexFogCoord(int quad, int corner);
 
-// Deletes the two texture names.
+// Gives the two textures back to OpenGL, once the event loop has returned.
 void freeTextures();
 
 // The scene table, sixteen quads in painting order: corner c of quad q is quadVertices[4q + c],

@@ -1,10 +1,11 @@
-# Shared by run.sh and test.sh: installs the Debian packages that are missing and builds the
-# project into build/. Sourced, not run.
+# Shared by run.sh and test.sh: installs the Debian packages that are missing, and configures,
+# builds and tests the builds that CMakePresets.json names. Sourced, not run.
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# Compiler, CMake, OpenGL with Mesa's software renderers, GLU and freeglut.
-build_packages=(g++ cmake libgl-dev libgl1-mesa-dri libglu1-mesa-dev freeglut3-dev libx11-dev)
+# Compiler, CMake and Ninja, which the presets build with, OpenGL with Mesa's software renderers,
+# GLU and freeglut.
+build_packages=(g++ cmake ninja-build libgl-dev libgl1-mesa-dri libglu1-mesa-dev freeglut3-dev libx11-dev)
 # xdpyinfo, which tells whether the display named by DISPLAY answers.
 display_check_packages=(x11-utils)
 # A virtual X server for machines without a display, and xwd and netpbm to save a window as PNG.
@@ -39,20 +40,33 @@ require_packages() {
         "${missing[@]}" >/dev/null
 }
 
-# build_program: configures (without the tests, unless an earlier test build asked for them) and
-# builds the executable with its pictures, and make-textures, which paints them.
+# build_program: configures the default preset (without the tests, unless an earlier test build
+# asked for them) and builds the executable with its pictures, and make-textures, which paints
+# them.
 build_program() {
     local tests=()
     [ -f "$root/build/CMakeCache.txt" ] || tests=(-DBUILD_TESTING=OFF)
-    cmake -S "$root" -B "$root/build" "${tests[@]}" >/dev/null
-    cmake --build "$root/build" --parallel "$(nproc)" --target volumetric-fog make-textures
+    build_preset default "${tests[@]}" --target volumetric-fog make-textures
 }
 
-# build_tests FOLDER [CMAKE-OPTION...]: configures $root/FOLDER with the tests and the options
-# given, and builds everything in it.
-build_tests() {
-    local folder=$1
+# build_preset PRESET [CMAKE-OPTION...] [--target TARGET...]: configures the preset with the options
+# given and builds it, all of it or the targets named.
+build_preset() {
+    local preset=$1 options=() targets=()
     shift
-    cmake -S "$root" -B "$root/$folder" -DBUILD_TESTING=ON "$@" >/dev/null
-    cmake --build "$root/$folder" --parallel "$(nproc)"
+    while [ $# -gt 0 ] && [ "$1" != --target ]; do
+        options+=("$1")
+        shift
+    done
+    [ $# -eq 0 ] || { shift; targets=(--target "$@"); }
+    (cd "$root" && cmake --preset "$preset" "${options[@]}" >/dev/null &&
+        cmake --build --preset "$preset" "${targets[@]}")
+}
+
+# test_preset PRESET [CTEST-ARGUMENT...]: runs the preset's tests, as many at a time as there are
+# processors.
+test_preset() {
+    local preset=$1
+    shift
+    (cd "$root" && ctest --preset "$preset" --parallel "$(nproc)" "$@")
 }

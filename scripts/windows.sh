@@ -65,9 +65,6 @@ build_freeglut() {
 # build_windows: builds the Windows program against that freeglut and packs the ZIP.
 build_windows() {
     build_freeglut
-    cmake -S "$root" -B "$windows_build" --toolchain "$root/cmake/mingw-w64-x86_64.cmake" \
-        -DCMAKE_FIND_ROOT_PATH="$windows_build/freeglut/install" -DSTATIC_FREEGLUT=ON \
-        -DBUILD_TESTING=OFF >/dev/null
-    cmake --build "$windows_build" --parallel "$(nproc)"
+    build_preset windows
     (cd "$windows_build" && cpack -G ZIP >/dev/null)
 }
