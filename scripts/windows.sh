@@ -1,7 +1,9 @@
-# The Windows build, shared by test.sh: cross-compiles freeglut and the program with mingw-w64
-# into build-windows/ and packs the ZIP there. Sourced after setup.sh, not run.
+# The Windows builds, shared by test.sh: cross-compiles freeglut and the program with mingw-w64,
+# into build-windows/ on a static freeglut, packing the ZIP there, and into build-windows-dll/ on
+# freeglut as a DLL. Sourced after setup.sh, not run.
 
 windows_build="$root/build-windows"
+windows_dll_build="$root/build-windows-dll"
 
 # The mingw-w64 cross compiler for 64-bit Windows (its win32 thread model: the program starts no
 # threads) and Wine, which runs the Windows program in the tests.
@@ -12,7 +14,7 @@ windows_packages=(g++-mingw-w64-x86-64-win32 wine wine64)
 # Says in one line what is missing when it has not.
 windows_build_possible() {
     local tools=(x86_64-w64-mingw32-g++-win32 wine wineserver) tool missing=()
-    [ -f "$windows_build/freeglut/install/lib/libglut.a" ] || tools+=(apt-get)
+    [ -f "$windows_build/freeglut/source/COPYING" ] || tools+=(apt-get)
     for tool in "${tools[@]}"; do
         command -v "$tool" >/dev/null || missing+=("$tool")
     done
@@ -47,24 +49,41 @@ freeglut_source() {
     tar -xf "$folder"/freeglut_*.orig.tar.* -C "$folder/source" --strip-components=1
 }
 
-# build_freeglut: builds freeglut for Windows, static, into $windows_build/freeglut/install, once.
-# FREEGLUT_REPLACE_GLUT installs it as GL/glut.h and libglut.a, where CMake's FindGLUT looks.
+# build_freeglut: builds freeglut for Windows from one download, once each way: static, into
+# $windows_build/freeglut/install, for the ZIP (FREEGLUT_REPLACE_GLUT names it GL/glut.h and
+# libglut.a, where CMake's FindGLUT looks); and as a DLL with its import library, into
+# install-dll, laid out as MSYS2's package lays it: bin/libfreeglut.dll, lib/libfreeglut.dll.a and
+# the headers with GL/glut.h.
 build_freeglut() {
     local folder="$windows_build/freeglut"
-    [ -f "$folder/install/lib/libglut.a" ] && return 0
-    freeglut_source "$folder"
-    cmake -S "$folder/source" -B "$folder/build" \
-        --toolchain "$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_INSTALL_PREFIX="$folder/install" -DFREEGLUT_REPLACE_GLUT=ON \
-        -DFREEGLUT_BUILD_STATIC_LIBS=ON -DFREEGLUT_BUILD_SHARED_LIBS=OFF \
-        -DFREEGLUT_BUILD_DEMOS=OFF -DFREEGLUT_GLES=OFF >/dev/null
-    cmake --build "$folder/build" --parallel "$(nproc)" --target install >"$folder/build.log" 2>&1 ||
-        { cat "$folder/build.log" >&2; return 1; }
+    [ -f "$folder/install/lib/libglut.a" ] && [ -f "$folder/install-dll/bin/libfreeglut.dll" ] &&
+        return 0
+    [ -f "$folder/source/COPYING" ] || freeglut_source "$folder"
+    build_freeglut_as "$folder" static -DFREEGLUT_REPLACE_GLUT=ON -DFREEGLUT_BUILD_STATIC_LIBS=ON \
+        -DFREEGLUT_BUILD_SHARED_LIBS=OFF
+    build_freeglut_as "$folder" dll -DFREEGLUT_REPLACE_GLUT=OFF -DFREEGLUT_BUILD_STATIC_LIBS=OFF \
+        -DFREEGLUT_BUILD_SHARED_LIBS=ON
+    cp "$folder/source/include/GL/glut.h" "$folder/install-dll/include/GL/"
 }
 
-# build_windows: builds the Windows program against that freeglut and packs the ZIP.
+# build_freeglut_as FOLDER static|dll FREEGLUT-OPTION...: configures, builds and installs one way.
+build_freeglut_as() {
+    local folder=$1 way=$2 install
+    shift 2
+    install="$folder/install"
+    [ "$way" = static ] || install="$folder/install-$way"
+    cmake -S "$folder/source" -B "$folder/build-$way" \
+        --toolchain "$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$install" -DFREEGLUT_BUILD_DEMOS=OFF -DFREEGLUT_GLES=OFF "$@" \
+        >/dev/null
+    cmake --build "$folder/build-$way" --parallel "$(nproc)" --target install \
+        >"$folder/build-$way.log" 2>&1 || { cat "$folder/build-$way.log" >&2; return 1; }
+}
+
+# build_windows: builds the Windows program against each freeglut and packs the static one's ZIP.
 build_windows() {
     build_freeglut
     build_preset windows
     (cd "$windows_build" && cpack -G ZIP >/dev/null)
+    build_preset windows-dll
 }
