@@ -16,9 +16,10 @@ virtual_display_packages=(xvfb x11-apps netpbm)
 test_packages=(xvfb googletest libgtest-dev libbenchmark-dev apitrace apitrace-tracers clang
     libclang-rt-14-dev)
 
-# require_packages PACKAGE...: installs those of the Debian packages named that are missing. Where
-# there is no dpkg-query or apt-get to do that, it names them in one line and goes on, and CMake
-# says what it cannot find.
+# require_packages PACKAGE...: installs those of the Debian packages named that are missing, as
+# root or through a sudo that asks for no password, and fails saying what to install where it can
+# do neither. Where there is no dpkg-query or apt-get to do that, it names them in one line and
+# goes on, and CMake says what it cannot find.
 require_packages() {
     if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
         echo "No apt-get or dpkg-query here, so nothing is installed; this needs what these" \
@@ -32,12 +33,35 @@ require_packages() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
 
-    local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    local sudo=() why=""
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null; then
+            why="not root, and no sudo"
+        elif ! sudo -n true 2>/dev/null; then
+            why="not root, and sudo asks for a password"
+        fi
+        if [ -n "$why" ]; then
+            echo "Missing Debian packages ($why): as root, run" \
+                "apt-get install --no-install-recommends ${missing[*]}" >&2
+            return 1
+        fi
+        sudo=(sudo -n)
+    fi
     echo "Installing ${missing[*]}" >&2
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}" >/dev/null
+    quietly "${sudo[@]}" apt-get update &&
+        quietly "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y \
+            --no-install-recommends "${missing[@]}"
+}
+
+# quietly COMMAND...: runs the command with its output kept out of sight, and shows that output if
+# the command fails.
+quietly() {
+    local log status=0
+    log=$(mktemp)
+    "$@" >"$log" 2>&1 || status=$?
+    [ $status -eq 0 ] || { cat "$log" >&2; echo "Failed (status $status): $*" >&2; }
+    rm -f "$log"
+    return $status
 }
 
 # build_program: configures the default preset (without the tests, unless an earlier test build

@@ -41,8 +41,8 @@ freeglut_source() {
     local apt=(-o "Dir::Etc::sourcelist=$folder/sources.list" -o "Dir::Etc::sourceparts=-"
         -o "Dir::State::Lists=$folder/lists" -o "Dir::Cache=$folder/cache"
         -o "APT::Sandbox::User=root")
-    apt-get "${apt[@]}" update -qq
-    (cd "$folder" && apt-get "${apt[@]}" source --download-only -qq freeglut)
+    quietly apt-get "${apt[@]}" update
+    (cd "$folder" && quietly apt-get "${apt[@]}" source --download-only freeglut)
 
     rm -rf "$folder/source"
     mkdir "$folder/source"
@@ -72,12 +72,11 @@ build_freeglut_as() {
     shift 2
     install="$folder/install"
     [ "$way" = static ] || install="$folder/install-$way"
-    cmake -S "$folder/source" -B "$folder/build-$way" \
+    cmake -S "$folder/source" -B "$folder/build-$way" -G Ninja \
         --toolchain "$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX="$install" -DFREEGLUT_BUILD_DEMOS=OFF -DFREEGLUT_GLES=OFF "$@" \
         >/dev/null
-    cmake --build "$folder/build-$way" --parallel "$(nproc)" --target install \
-        >"$folder/build-$way.log" 2>&1 || { cat "$folder/build-$way.log" >&2; return 1; }
+    quietly cmake --build "$folder/build-$way" --target install
 }
 
 # build_windows: builds the Windows program against each freeglut and packs the static one's ZIP.
