@@ -5,6 +5,7 @@
 
 #include "tests/program/fogProgram.h"
 #include "tests/scene/sceneShape.h"
+#include "tests/support/apitraceDump.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,71 +15,8 @@
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 
 namespace {
-
-struct Call {
-    std::string name;
-    std::map<std::string, std::string> arguments;
-
-    // The argument as the dump wrote it, or "missing".
-    std::string text(const std::string &argument) const
-    {
-        const auto found = arguments.find(argument);
-        return found == arguments.end() ? "missing" : found->second;
-    }
-
-    double number(const std::string &argument) const
-    {
-        return std::stod(arguments.at(argument));
-    }
-};
-
-using Arguments = std::map<std::string, std::string>;
-
-// Parses `apitrace dump` lines such as "58 glBindTexture(target = GL_TEXTURE_2D, texture = 2)".
-std::vector<Call> parseDump(const std::string &dump)
-{
-    static const std::regex callLine(R"(^\d+ (\w+)\((.*)\)(?: = .*)?$)");
-    static const std::regex argument(R"((\w+) = ([^,{}]+|\{[^}]*\}))");
-    std::vector<Call> calls;
-    std::istringstream lines(dump);
-    std::string line;
-    std::smatch match;
-    while (std::getline(lines, line)) {
-        if (!std::regex_match(line, match, callLine))
-            continue;
-        Call call{match[1], {}};
-        const std::string arguments = match[2];
-        for (std::sregex_iterator a(arguments.begin(), arguments.end(), argument), end; a != end;
-             ++a)
-            call.arguments[(*a)[1]] = (*a)[2];
-        calls.push_back(call);
-    }
-    return calls;
-}
-
-// The numbers of a list argument such as "{0.6, 0.2, 0, 1}".
-std::vector<double> numbers(const std::string &list)
-{
-    std::vector<double> values;
-    std::istringstream items(list.substr(1));
-    for (std::string item; std::getline(items, item, ',');)
-        values.push_back(std::stod(item));
-    return values;
-}
-
-// The flags of a bit mask argument such as "GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT".
-std::set<std::string> flags(const std::string &mask)
-{
-    std::set<std::string> names;
-    std::istringstream words(mask);
-    for (std::string word; words >> word;)
-        if (word != "|")
-            names.insert(word);
-    return names;
-}
 
 // What a picture uploaded from the flat fixtures shows: "floor", "wall" or "other".
 std::string pictureIn(const std::string &blobFile)
@@ -156,14 +94,6 @@ std::vector<Call> setUpCalls(const std::vector<Call> &calls)
             setUp.push_back(call);
     }
     return setUp;
-}
-
-std::vector<std::string> namesOf(const std::vector<Call> &calls)
-{
-    std::vector<std::string> names;
-    for (const Call &call : calls)
-        names.push_back(call.name);
-    return names;
 }
 
 // The texture names the set-up generated, in their order.
