@@ -7,13 +7,13 @@
 
 #include "texture/textureFile.h"
 
+#include "tests/support/scriptedStream.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <sys/types.h>
 #include <vector>
 
 namespace {
@@ -58,49 +58,14 @@ expectedTexelWithError(const uint8_t *data, size_t, size_t failFrom, size_t texe
     }
 }
 
-// The input as a stream that hands it over in reads of lengths that vary along the file, and
-// whose reads fail from failFrom on (past the end, the end comes first). The C library's fread
-// asks again until it has all it wanted, so the lengths never make the reader's requests come
-// back short: those end only where the input does or the error begins. What the stream tests is
-// that the end, once reported, is not read past (asked again, it would go on with 0x77s, and
-// counts those reads), and, with the error, that the error falls on byte failFrom whatever the
-// reads before it took.
-struct UnevenSource {
-    const uint8_t *data;
-    size_t size;
-    size_t failFrom;
-    size_t offset = 0;
-    size_t failedReads = 0;
-    bool endReported = false;
-    size_t readsAfterTheEnd = 0;
-};
-
-ssize_t readUneven(void *cookie, char *buffer, size_t size)
+// The lengths of the reads of a stream that hands the input over unevenly: they vary along the
+// file, from 1 to 5000 bytes. The C library's fread asks again until it has all it wanted, so
+// they never make the reader's requests come back short: those end only where the input does or
+// the error begins. What the uneven stream tests is that the end, once reported, is not read
+// past, and, with an error, that the error falls on its byte whatever the reads before it took.
+size_t unevenLength(size_t offset)
 {
-    UnevenSource &source = *static_cast<UnevenSource *>(cookie);
-    if (source.offset >= source.failFrom) {
-        ++source.failedReads;
-        return -1;
-    }
-    if (source.endReported) {
-        ++source.readsAfterTheEnd;
-        std::memset(buffer, 0x77, size);
-        return static_cast<ssize_t>(size);
-    }
-    const size_t length = 1 + (source.offset * 2654435761u >> 7) % 5000;
-    const size_t available = std::min(source.size, source.failFrom) - source.offset;
-    const size_t count = std::min({size, length, available});
-    std::copy_n(source.data + source.offset, count, buffer);
-    source.offset += count;
-    source.endReported = count == 0;
-    return static_cast<ssize_t>(count);
-}
-
-std::FILE *openUneven(UnevenSource &source)
-{
-    cookie_io_functions_t functions = {};
-    functions.read = readUneven;
-    return fopencookie(&source, "rb", functions);
+    return 1 + (offset * 2654435761u >> 7) % 5000;
 }
 
 using Oracle = void (*)(const uint8_t *data, size_t size, size_t failFrom, size_t texel,
@@ -152,11 +117,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     readAndCheck(fmemopen(size ? const_cast<uint8_t *>(data) : &empty, size, "rb"), size,
                  "from memory", untilTheEnd);
 
-    UnevenSource uneven = {data, size, size + 1};
-    readAndCheck(openUneven(uneven), size, "in uneven pieces", untilTheEnd);
-    if (uneven.readsAfterTheEnd != 0) {
+    const std::vector<unsigned char> bytes(data, data + size);
+    ScriptedStream uneven(bytes, StreamScript().handingOver(unevenLength));
+    readAndCheck(uneven.open(), size, "in uneven pieces", untilTheEnd);
+    if (uneven.readsAfterTheEnd() != 0) {
         std::fprintf(stderr, "%zu reads after the end of a %zu-byte file\n",
-                     uneven.readsAfterTheEnd, size);
+                     uneven.readsAfterTheEnd(), size);
         std::abort();
     }
 
@@ -166,14 +132,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // long input the error is put among its last few thousand bytes to keep each run short; in a
     // short one it can fall anywhere, the header included.
     const size_t failFrom = size - 1 - (data[0] * 997u + size / 2) % std::min<size_t>(size, 4096);
-    UnevenSource failing = {data, size, failFrom};
-    readAndCheck(openUneven(failing), size, "with a lasting error",
+    ScriptedStream failing(
+        bytes, StreamScript().handingOver(unevenLength).failingAt(failFrom, StreamScript::lasting));
+    readAndCheck(failing.open(), size, "with a lasting error",
                  expectedImage(data, size, failFrom, expectedTexelWithError));
     // Every read of the layout from the failing byte on is tried, once.
     const size_t layoutBytes = textureHeaderBytes + textureImageBytes;
-    if (failFrom < layoutBytes && failing.failedReads != layoutBytes - failFrom) {
+    if (failFrom < layoutBytes && failing.failedReads() != layoutBytes - failFrom) {
         std::fprintf(stderr, "%zu failed reads from byte %zu of a %zu-byte file\n",
-                     failing.failedReads, failFrom, size);
+                     failing.failedReads(), failFrom, size);
         std::abort();
     }
     return 0;

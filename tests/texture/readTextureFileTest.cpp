@@ -6,16 +6,14 @@
 
 #include "tests/support/colour.h"
 #include "tests/support/runningProgram.h"
+#include "tests/support/scriptedStream.h"
 #include "tools/bitmap.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <sys/types.h>
 #include <tuple>
 
 namespace {
@@ -53,74 +51,6 @@ Rgb texelOf(const std::vector<unsigned char> &image, int texel)
 {
     const unsigned char *rgb = &image[static_cast<size_t>(3 * texel)];
     return {rgb[0], rgb[1], rgb[2]};
-}
-
-// A stream over bytes whose reads fail, with an error rather than the end of the file, from
-// byte failFrom on, however often they are tried again.
-struct FailingSource {
-    std::vector<unsigned char> bytes;
-    size_t failFrom;
-    size_t offset = 0;
-    int failedReads = 0;
-};
-
-ssize_t readFailing(void *cookie, char *buffer, size_t size)
-{
-    FailingSource &source = *static_cast<FailingSource *>(cookie);
-    if (source.offset >= source.failFrom) {
-        ++source.failedReads;
-        return -1;
-    }
-    const size_t count = std::min(size, source.failFrom - source.offset);
-    std::memcpy(buffer, source.bytes.data() + source.offset, count);
-    source.offset += count;
-    return static_cast<ssize_t>(count);
-}
-
-std::FILE *openFailing(FailingSource &source)
-{
-    cookie_io_functions_t functions = {};
-    functions.read = readFailing;
-    return fopencookie(&source, "rb", functions);
-}
-
-// A stream over bytes that hands them out at most perRead a read and reports its end at byte
-// endAt, once: asked again, it would go on with the bytes past endAt and then 0x77s, and counts
-// those reads. Short reads alone do not reach the reader, since the C library's fread asks again
-// until it has all it wanted, meets the end or fails; what this stream tests is that the reader
-// takes the end where it is reported and never reads past it.
-struct EndingSource {
-    std::vector<unsigned char> bytes;
-    size_t endAt;
-    size_t perRead;
-    size_t offset = 0;
-    bool endReported = false;
-    int readsAfterTheEnd = 0;
-};
-
-ssize_t readEnding(void *cookie, char *buffer, size_t size)
-{
-    EndingSource &source = *static_cast<EndingSource *>(cookie);
-    if (source.endReported) {
-        ++source.readsAfterTheEnd;
-        const size_t count = std::min(size, source.bytes.size() - source.offset);
-        std::copy_n(source.bytes.data() + source.offset, count, buffer);
-        std::memset(buffer + count, 0x77, size - count);
-        source.offset += count;
-        return static_cast<ssize_t>(size);
-    }
-    const size_t count = std::min({size, source.perRead, source.endAt - source.offset});
-    std::copy_n(source.bytes.data() + source.offset, count, buffer);
-    source.offset += count;
-    source.endReported = count == 0;
-    return static_cast<ssize_t>(count);
-}
-
-std::FILE *openEnding(EndingSource &source)
-{
-    cookie_io_functions_t functions = {};
-    functions.read = readEnding;
-    return fopencookie(&source, "rb", functions);
 }
 
 std::vector<unsigned char> readStream(std::FILE *stream)
@@ -231,11 +161,11 @@ TEST_P(TextureFileTexels, MatchTheFileAndItsEnd)
         ASSERT_TRUE(writeFile(folder.file("case.bmp"), c.bytes));
         image = readFile(folder.file("case.bmp"));
     } else {
-        EndingSource source = {c.bytes, c.bytes.size(), 1000};
-        std::FILE *stream = openEnding(source);
+        ScriptedStream trickle(c.bytes, StreamScript().handingOver(1000));
+        std::FILE *stream = trickle.open();
         ASSERT_NE(stream, nullptr);
         image = readStream(stream);
-        EXPECT_EQ(source.readsAfterTheEnd, 0);
+        EXPECT_EQ(trickle.readsAfterTheEnd(), 0u);
     }
 
     int wrong = 0;
@@ -310,12 +240,12 @@ TEST_P(EarlyEnd, GivesTheImageOfAFileEndingThere)
     ASSERT_TRUE(writeFile(folder.file("cut.bmp"), firstBytes(endAt)));
     const std::vector<unsigned char> cut = readFile(folder.file("cut.bmp"));
 
-    EndingSource source = {patternedFile(), endAt, SIZE_MAX};
-    std::FILE *stream = openEnding(source);
+    ScriptedStream endingEarly(patternedFile(), StreamScript().endingAt(endAt));
+    std::FILE *stream = endingEarly.open();
     ASSERT_NE(stream, nullptr);
     const std::vector<unsigned char> image = readStream(stream);
 
-    EXPECT_EQ(source.readsAfterTheEnd, 0);
+    EXPECT_EQ(endingEarly.readsAfterTheEnd(), 0u);
     const size_t differ =
         std::mismatch(image.begin(), image.end(), cut.begin()).first - image.begin();
     EXPECT_EQ(differ, image.size()) << "first differing texel " << differ / 3;
@@ -337,8 +267,10 @@ class LastingReadError : public testing::TestWithParam<PlaceInTheFile> {};
 // image is still filled to the end: a texel keeps the bytes read before the error.
 TEST_P(LastingReadError, FillsTheRestWithFFAndTriesEveryRead)
 {
-    FailingSource source = {patternedFile(), GetParam().offset};
-    std::FILE *stream = openFailing(source);
+    const size_t failAt = GetParam().offset;
+    ScriptedStream failing(patternedFile(),
+                           StreamScript().failingAt(failAt, StreamScript::lasting));
+    std::FILE *stream = failing.open();
     ASSERT_NE(stream, nullptr);
 
     std::vector<unsigned char> image(textureImageBytes, 0xA5);
@@ -351,13 +283,12 @@ TEST_P(LastingReadError, FillsTheRestWithFFAndTriesEveryRead)
         const Rgb stored = patternedTexel(texel);
         const auto kept = [&](int j, unsigned char byte) -> unsigned char {
             const size_t offset = textureHeaderBytes + 3 * static_cast<size_t>(texel) + j;
-            return offset < source.failFrom ? byte : 0xFF;
+            return offset < failAt ? byte : 0xFF;
         };
         const Rgb expected = {kept(2, stored.r), kept(1, stored.g), kept(0, stored.b)};
         ASSERT_EQ(texelOf(image, texel), expected) << texel;
     }
-    EXPECT_EQ(source.failedReads,
-              textureHeaderBytes + textureImageBytes - static_cast<int>(source.failFrom));
+    EXPECT_EQ(failing.failedReads(), textureHeaderBytes + textureImageBytes - failAt);
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadTextureFile, LastingReadError, testing::ValuesIn(lastingErrors),
