@@ -28,10 +28,10 @@ const Seed seeds[] = {
     {"header-only", textureHeaderBytes},
     {"header-and-one-texel-byte", textureHeaderBytes + 1},
     {"header-and-two-texel-bytes", textureHeaderBytes + 2},
-    {"ten-texels", textureHeaderBytes + 3 * 10},
-    {"ten-texels-and-a-byte", textureHeaderBytes + 3 * 10 + 1},
+    {"ten-texels", textureHeaderBytes + textureTexelBytes * 10},
+    {"ten-texels-and-a-byte", textureHeaderBytes + textureTexelBytes * 10 + 1},
     {"half-the-texels", textureHeaderBytes + textureImageBytes / 2},
-    {"one-byte-short", textureHeaderBytes + textureImageBytes - 1},
+    {"one-byte-short", textureFileBytes - 1},
     {"whole", -1},
 };
 

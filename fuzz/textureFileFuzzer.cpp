@@ -23,22 +23,23 @@ namespace {
 // come from it, and the first one it holds only in part repeats to the end of the image: the
 // bytes it has, 0xFF from the read that met the end, and then the previous texel's bytes.
 __attribute__((no_sanitize("coverage"))) void expectedTexel(const uint8_t *data, size_t size,
-                                                            size_t, size_t texel, uint8_t rgb[3])
+                                                            size_t, size_t texel,
+                                                            uint8_t rgb[textureTexelBytes])
 {
-    uint8_t held[3] = {0, 0, 0};
+    uint8_t held[textureTexelBytes] = {0, 0, 0};
     if (size >= textureHeaderBytes) {
         const uint8_t *texels = data + textureHeaderBytes;
-        const size_t texelBytes = size - textureHeaderBytes;
-        const size_t whole = texelBytes / 3;
+        const size_t bytesAfterHeader = size - textureHeaderBytes;
+        const size_t whole = bytesAfterHeader / textureTexelBytes;
         if (texel < whole) {
-            for (int j = 0; j < 3; ++j)
-                held[j] = texels[3 * texel + j];
+            for (int j = 0; j < textureTexelBytes; ++j)
+                held[j] = texels[textureTexelBytes * texel + j];
         } else {
-            const size_t part = texelBytes % 3;
-            for (size_t j = 0; j < 3 && whole > 0; ++j)
-                held[j] = texels[3 * (whole - 1) + j];
+            const size_t part = bytesAfterHeader % textureTexelBytes;
+            for (size_t j = 0; j < textureTexelBytes && whole > 0; ++j)
+                held[j] = texels[textureTexelBytes * (whole - 1) + j];
             for (size_t j = 0; j < part; ++j)
-                held[j] = texels[3 * whole + j];
+                held[j] = texels[textureTexelBytes * whole + j];
             held[part] = 0xFF;
         }
     }
@@ -49,12 +50,13 @@ __attribute__((no_sanitize("coverage"))) void expectedTexel(const uint8_t *data,
 
 // The texel, red first, when every read from file offset failFrom on fails, failFrom being
 // inside the input: each byte before it is the file's, and each failing read leaves 0xFF.
-__attribute__((no_sanitize("coverage"))) void
-expectedTexelWithError(const uint8_t *data, size_t, size_t failFrom, size_t texel, uint8_t rgb[3])
+__attribute__((no_sanitize("coverage"))) void expectedTexelWithError(const uint8_t *data, size_t,
+                                                                     size_t failFrom, size_t texel,
+                                                                     uint8_t rgb[textureTexelBytes])
 {
-    for (size_t j = 0; j < 3; ++j) {
-        const size_t offset = textureHeaderBytes + 3 * texel + j;
-        rgb[2 - j] = offset < failFrom ? data[offset] : 0xFF;
+    for (size_t j = 0; j < textureTexelBytes; ++j) {
+        const size_t offset = textureHeaderBytes + textureTexelBytes * texel + j;
+        rgb[textureTexelBytes - 1 - j] = offset < failFrom ? data[offset] : 0xFF;
     }
 }
 
@@ -69,7 +71,7 @@ size_t unevenLength(size_t offset)
 }
 
 using Oracle = void (*)(const uint8_t *data, size_t size, size_t failFrom, size_t texel,
-                        uint8_t rgb[3]);
+                        uint8_t rgb[textureTexelBytes]);
 
 // Built without coverage, like the two closed forms: their comparisons would only crowd the
 // reader's in what libFuzzer traces.
@@ -77,8 +79,8 @@ __attribute__((no_sanitize("coverage"))) std::vector<uint8_t>
 expectedImage(const uint8_t *data, size_t size, size_t failFrom, Oracle oracle)
 {
     std::vector<uint8_t> image(textureImageBytes);
-    for (size_t texel = 0; texel < size_t(textureSize) * textureSize; ++texel)
-        oracle(data, size, failFrom, texel, &image[3 * texel]);
+    for (size_t texel = 0; texel < size_t(textureTexelCount); ++texel)
+        oracle(data, size, failFrom, texel, &image[textureTexelBytes * texel]);
     return image;
 }
 
@@ -98,8 +100,10 @@ void readAndCheck(std::FILE *file, size_t size, const char *how,
         return;
 
     const size_t texel =
-        (std::mismatch(image.begin(), image.end(), expected.begin()).first - image.begin()) / 3;
-    const uint8_t *got = &image[3 * texel], *want = &expected[3 * texel];
+        (std::mismatch(image.begin(), image.end(), expected.begin()).first - image.begin()) /
+        textureTexelBytes;
+    const uint8_t *got = &image[textureTexelBytes * texel],
+                  *want = &expected[textureTexelBytes * texel];
     std::fprintf(stderr,
                  "texel %zu of a %zu-byte file read %s is (%d, %d, %d), expected (%d, %d, %d)\n",
                  texel, size, how, got[0], got[1], got[2], want[0], want[1], want[2]);
@@ -137,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     readAndCheck(failing.open(), size, "with a lasting error",
                  expectedImage(data, size, failFrom, expectedTexelWithError));
     // Every read of the layout from the failing byte on is tried, once.
-    const size_t layoutBytes = textureHeaderBytes + textureImageBytes;
+    const size_t layoutBytes = textureFileBytes;
     if (failFrom < layoutBytes && failing.failedReads() != layoutBytes - failFrom) {
         std::fprintf(stderr, "%zu failed reads from byte %zu of a %zu-byte file\n",
                      failing.failedReads(), failFrom, size);

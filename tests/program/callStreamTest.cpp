@@ -3,6 +3,8 @@
 // camera of each frame, and sixteen quads that tile the wall, the ground and the pit, each bound
 // to the picture of its surface and carrying its depth below ground as fog coordinate.
 
+#include "texture/textureFile.h"
+
 #include "tests/program/fogProgram.h"
 #include "tests/scene/sceneShape.h"
 #include "tests/support/apitraceDump.h"
@@ -25,9 +27,9 @@ std::string pictureIn(const std::string &blobFile)
     const std::vector<unsigned char> texels{std::istreambuf_iterator<char>(file),
                                             std::istreambuf_iterator<char>()};
     auto allOf = [&texels](Rgb colour) {
-        if (texels.size() != 3u * 256 * 256)
+        if (texels.size() != size_t(textureImageBytes))
             return false;
-        for (size_t i = 0; i < texels.size(); i += 3)
+        for (size_t i = 0; i < texels.size(); i += textureTexelBytes)
             if (!(Rgb{texels[i], texels[i + 1], texels[i + 2]} == colour))
                 return false;
         return true;
@@ -180,8 +182,8 @@ TEST(CallStream, SetUpGivesTheLensTheTwoPicturesTextureReplaceAndFogFromFogCoord
                             {{"target", "GL_TEXTURE_2D"},
                              {"level", "0"},
                              {"internalformat", "GL_RGB"},
-                             {"width", "256"},
-                             {"height", "256"},
+                             {"width", std::to_string(textureSize)},
+                             {"height", std::to_string(textureSize)},
                              {"border", "0"},
                              {"format", "GL_RGB"},
                              {"type", "GL_UNSIGNED_BYTE"},

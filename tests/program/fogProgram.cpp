@@ -1,5 +1,7 @@
 #include "tests/program/fogProgram.h"
 
+#include "texture/textureFile.h"
+
 #include "tests/support/virtualDisplay.h"
 
 #include <algorithm>
@@ -116,7 +118,7 @@ Rgb patternAt(Picture picture, double s, double t)
     // linearly, so a channel that counts texels reads the position itself.
     auto texelPosition = [](double coordinate) {
         return static_cast<unsigned char>(
-            std::lround(std::clamp(256 * coordinate - 0.5, 0.0, 255.0)));
+            std::lround(std::clamp(textureSize * coordinate - 0.5, 0.0, double(textureSize - 1))));
     };
     return {texelPosition(s), texelPosition(t), patternBlue(picture)};
 }

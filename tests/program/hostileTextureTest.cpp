@@ -3,7 +3,7 @@
 // rules give. In the sanitizer build any memory error, undefined behaviour or leak would appear
 // on standard error and end the program with a failing status.
 
-#include "texture/texture.h"
+#include "texture/textureFile.h"
 
 #include "tests/program/fogProgram.h"
 
@@ -54,7 +54,7 @@ const HostileFile hostileFiles[] = {
      [](const fs::path &f) {
          // Four whole texels and the blue of a fifth; the rest, almost all, repeat that.
          std::vector<unsigned char> content = paintedPicture();
-         content.resize(textureHeaderBytes + 3 * 4 + 1);
+         content.resize(textureHeaderBytes + textureTexelBytes * 4 + 1);
          writePicture(f, content);
      },
      {paint.r, 0xFF, paint.b}},

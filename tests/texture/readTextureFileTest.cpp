@@ -2,7 +2,7 @@
 // texels hold when a file is short, long or fails to read, whether its stream hands the bytes
 // over all at once or a few at a time.
 
-#include "texture/texture.h"
+#include "texture/textureFile.h"
 
 #include "tests/support/colour.h"
 #include "tests/support/runningProgram.h"
@@ -17,8 +17,6 @@
 #include <tuple>
 
 namespace {
-
-constexpr int texelCount = textureSize * textureSize;
 
 // A picture in which every texel differs from its neighbours in each channel, so that any shift,
 // swap or flip shows. Its bottom row, the first one in the file, starts with blue 0x10, green 0x20,
@@ -49,7 +47,7 @@ std::vector<unsigned char> firstBytes(size_t count)
 
 Rgb texelOf(const std::vector<unsigned char> &image, int texel)
 {
-    const unsigned char *rgb = &image[static_cast<size_t>(3 * texel)];
+    const unsigned char *rgb = &image[static_cast<size_t>(textureTexelBytes * texel)];
     return {rgb[0], rgb[1], rgb[2]};
 }
 
@@ -90,7 +88,7 @@ void PrintTo(const TextureFileCase &c, std::ostream *out)
 }
 
 const Rgb texel9 = patternedTexel(9), texel10 = patternedTexel(10);
-const Rgb lastTexel = patternedTexel(texelCount - 1);
+const Rgb lastTexel = patternedTexel(textureTexelCount - 1);
 const int deepTexel = 40000; // far past the stream's first buffer of bytes
 
 const TextureFileCase textureFileCases[] = {
@@ -103,27 +101,28 @@ const TextureFileCase textureFileCases[] = {
      }(),
      patternedTexel},
     // The read for texel 10's blue meets the end; its green and red still hold texel 9's.
-    {"EndAfterTenTexelsRepeatsTexelNineWithBlueFF", firstBytes(textureHeaderBytes + 3 * 10),
+    {"EndAfterTenTexelsRepeatsTexelNineWithBlueFF",
+     firstBytes(textureHeaderBytes + textureTexelBytes * 10),
      [](int texel) {
          return texel < 10 ? patternedTexel(texel) : Rgb{texel9.r, texel9.g, 0xFF};
      }},
     // Texel 10's blue was read; the read for its green meets the end; red is still texel 9's.
-    {"EndAfterTenTexelsAndABlueKeepsThatBlue", firstBytes(textureHeaderBytes + 3 * 10 + 1),
+    {"EndAfterTenTexelsAndABlueKeepsThatBlue",
+     firstBytes(textureHeaderBytes + textureTexelBytes * 10 + 1),
      [](int texel) {
          return texel < 10 ? patternedTexel(texel) : Rgb{texel9.r, 0xFF, texel10.b};
      }},
     // Two bytes into a texel well inside the image: the end comes after whole buffers.
     {"EndInsideATexelDeepInTheImageKeepsItsBlueAndGreen",
-     firstBytes(textureHeaderBytes + 3 * deepTexel + 2),
+     firstBytes(textureHeaderBytes + textureTexelBytes * deepTexel + 2),
      [](int texel) {
          const Rgb deep = patternedTexel(deepTexel);
          return texel < deepTexel ? patternedTexel(texel) : Rgb{0xFF, deep.g, deep.b};
      }},
-    {"EndOneByteShortOfTheLayoutChangesOnlyTheLastRed",
-     firstBytes(textureHeaderBytes + textureImageBytes - 1),
+    {"EndOneByteShortOfTheLayoutChangesOnlyTheLastRed", firstBytes(textureFileBytes - 1),
      [](int texel) {
-         return texel < texelCount - 1 ? patternedTexel(texel)
-                                       : Rgb{0xFF, lastTexel.g, lastTexel.b};
+         return texel < textureTexelCount - 1 ? patternedTexel(texel)
+                                              : Rgb{0xFF, lastTexel.g, lastTexel.b};
      }},
     // Only the first texel's blue was read; no texel before it left its bytes behind.
     {"EndOneByteIntoTheTexelsKeepsThatBlueOverZeros", firstBytes(textureHeaderBytes + 1),
@@ -169,7 +168,7 @@ TEST_P(TextureFileTexels, MatchTheFileAndItsEnd)
     }
 
     int wrong = 0;
-    for (int texel = 0; texel < texelCount && wrong < 5; ++texel) {
+    for (int texel = 0; texel < textureTexelCount && wrong < 5; ++texel) {
         if (!(texelOf(image, texel) == c.expected(texel))) {
             ADD_FAILURE() << "texel " << texel << " is " << describe(texelOf(image, texel))
                           << ", expected " << describe(c.expected(texel));
@@ -225,8 +224,8 @@ std::string testNameOf(const testing::TestParamInfo<PlaceInTheFile> &info)
 const PlaceInTheFile earlyEnds[] = {
     {"InsideTheHeader", 20},
     {"RightAfterTheHeader", textureHeaderBytes},
-    {"AtTheRedOfTexel10", textureHeaderBytes + 3 * 10 + 2},
-    {"AtTheGreenOfATexelDeepInTheImage", textureHeaderBytes + 3 * deepTexel + 1},
+    {"AtTheRedOfTexel10", textureHeaderBytes + textureTexelBytes * 10 + 2},
+    {"AtTheGreenOfATexelDeepInTheImage", textureHeaderBytes + textureTexelBytes *deepTexel + 1},
 };
 
 class EarlyEnd : public testing::TestWithParam<PlaceInTheFile> {};
@@ -248,7 +247,7 @@ TEST_P(EarlyEnd, GivesTheImageOfAFileEndingThere)
     EXPECT_EQ(endingEarly.readsAfterTheEnd(), 0u);
     const size_t differ =
         std::mismatch(image.begin(), image.end(), cut.begin()).first - image.begin();
-    EXPECT_EQ(differ, image.size()) << "first differing texel " << differ / 3;
+    EXPECT_EQ(differ, image.size()) << "first differing texel " << differ / textureTexelBytes;
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadTextureFile, EarlyEnd, testing::ValuesIn(earlyEnds), testNameOf);
@@ -257,8 +256,8 @@ INSTANTIATE_TEST_SUITE_P(ReadTextureFile, EarlyEnd, testing::ValuesIn(earlyEnds)
 const PlaceInTheFile lastingErrors[] = {
     {"InsideTheHeader", 20},
     {"AtTheFirstTexel", textureHeaderBytes},
-    {"AtTheGreenOfTexel300", textureHeaderBytes + 3 * 300 + 1},
-    {"AtTheRedOfATexelDeepInTheImage", textureHeaderBytes + 3 * deepTexel + 2},
+    {"AtTheGreenOfTexel300", textureHeaderBytes + textureTexelBytes * 300 + 1},
+    {"AtTheRedOfATexelDeepInTheImage", textureHeaderBytes + textureTexelBytes *deepTexel + 2},
 };
 
 class LastingReadError : public testing::TestWithParam<PlaceInTheFile> {};
@@ -279,16 +278,17 @@ TEST_P(LastingReadError, FillsTheRestWithFFAndTriesEveryRead)
     EXPECT_FALSE(std::feof(stream));
     std::fclose(stream);
 
-    for (int texel = 0; texel < texelCount; ++texel) {
+    for (int texel = 0; texel < textureTexelCount; ++texel) {
         const Rgb stored = patternedTexel(texel);
         const auto kept = [&](int j, unsigned char byte) -> unsigned char {
-            const size_t offset = textureHeaderBytes + 3 * static_cast<size_t>(texel) + j;
+            const size_t offset =
+                textureHeaderBytes + textureTexelBytes * static_cast<size_t>(texel) + j;
             return offset < failAt ? byte : 0xFF;
         };
         const Rgb expected = {kept(2, stored.r), kept(1, stored.g), kept(0, stored.b)};
         ASSERT_EQ(texelOf(image, texel), expected) << texel;
     }
-    EXPECT_EQ(failing.failedReads(), textureHeaderBytes + textureImageBytes - failAt);
+    EXPECT_EQ(failing.failedReads(), textureFileBytes - failAt);
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadTextureFile, LastingReadError, testing::ValuesIn(lastingErrors),
