@@ -10,7 +10,9 @@
 
 namespace {
 
-Rgb patterned(int x, int y)
+// Red is the texel's column, green its row and blue their exclusive or, so that every texel
+// differs from its neighbours.
+Rgb columnRowXor(int x, int y)
 {
     return {static_cast<unsigned char>(x), static_cast<unsigned char>(y),
             static_cast<unsigned char>(x ^ y)};
@@ -44,7 +46,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const std::string folder = argv[1];
-    const std::vector<unsigned char> picture = makeBitmap(patterned);
+    const std::vector<unsigned char> picture = makeBitmap(columnRowXor);
 
     for (const Seed &seed : seeds) {
         std::vector<unsigned char> bytes = picture;

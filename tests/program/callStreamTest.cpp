@@ -306,7 +306,7 @@ TEST(CallStream, FrameClearsPlacesTheCameraAndDrawsTheSceneWithDepthAsFogCoordin
 TEST(CallStream, WithoutTheExtensionAFrameOnlyClearsPlacesTheCameraAndFlushes)
 {
     std::vector<Call> all;
-    ASSERT_NO_FATAL_FAILURE(traceRun({hideFogCoord}, all));
+    ASSERT_NO_FATAL_FAILURE(traceRun({mesaWithoutFogCoord}, all));
     const std::vector<Call> frame = firstFrame(all);
 
     std::vector<std::string> expectedNames = cameraCalls;

@@ -34,7 +34,7 @@ const struct {
     {"pit right side, a quarter down", {5, -2.5, 8}},
 };
 
-unsigned char patternBlue(Picture picture)
+unsigned char positionCodeBlue(Picture picture)
 {
     return picture == Picture::floor ? 40 : 200;
 }
@@ -102,17 +102,17 @@ void writeFlatTextures(const ScratchFolder &folder, Rgb floor, Rgb wall)
     writePicture(folder.file("wall.bmp"), makeBitmap([wall](int, int) { return wall; }));
 }
 
-void writePatternedTextures(const ScratchFolder &folder)
+void writePositionCodedTextures(const ScratchFolder &folder)
 {
     for (Picture picture : {Picture::floor, Picture::wall})
         writePicture(folder.file(picture == Picture::floor ? "floor.bmp" : "wall.bmp"),
                      makeBitmap([picture](int x, int y) {
                          return Rgb{static_cast<unsigned char>(x), static_cast<unsigned char>(y),
-                                    patternBlue(picture)};
+                                    positionCodeBlue(picture)};
                      }));
 }
 
-Rgb patternAt(Picture picture, double s, double t)
+Rgb positionCodeAt(Picture picture, double s, double t)
 {
     // Texel i has its centre at i + 0.5 texel widths; between two centres the filter blends
     // linearly, so a channel that counts texels reads the position itself.
@@ -120,7 +120,7 @@ Rgb patternAt(Picture picture, double s, double t)
         return static_cast<unsigned char>(
             std::lround(std::clamp(textureSize * coordinate - 0.5, 0.0, double(textureSize - 1))));
     };
-    return {texelPosition(s), texelPosition(t), patternBlue(picture)};
+    return {texelPosition(s), texelPosition(t), positionCodeBlue(picture)};
 }
 
 Rgb fogged(Rgb texel, double depth)

@@ -27,8 +27,9 @@ bool programIsWindows();
 // to standard output.
 extern const std::string notFoundLine;
 
-// Hides EXT_fog_coord from Mesa's extension string: it lists only extensions from before 1999.
-const char hideFogCoord[] = "MESA_EXTENSION_MAX_YEAR=1998";
+// An environment in which Mesa's extension string lists only extensions from before 1999, and
+// so not EXT_fog_coord.
+const char mesaWithoutFogCoord[] = "MESA_EXTENSION_MAX_YEAR=1998";
 
 // Whether every pixel of the capture is black.
 bool allBlack(const Capture &c);
@@ -53,13 +54,13 @@ void writePicture(const std::string &path, const std::vector<unsigned char> &byt
 // Writes floor.bmp and wall.bmp, each of one flat colour, into folder.
 void writeFlatTextures(const ScratchFolder &folder, Rgb floor, Rgb wall);
 
-// Writes floor.bmp and wall.bmp as pictures in which every texel tells where it lies: red is its
-// column, green its row, and blue tells the floor's picture from the wall's.
-void writePatternedTextures(const ScratchFolder &folder);
+// Writes floor.bmp and wall.bmp as position-coded pictures, in which every texel tells where it
+// lies: red is its column, green its row, and blue tells the floor's picture from the wall's.
+void writePositionCodedTextures(const ScratchFolder &folder);
 
-// What a patterned picture shows at texture coordinates (s, t), 0 to 1, filtered linearly
+// What a position-coded picture shows at texture coordinates (s, t), 0 to 1, filtered linearly
 // between the texels around them.
-Rgb patternAt(Picture picture, double s, double t);
+Rgb positionCodeAt(Picture picture, double s, double t);
 
 // The colour linear fog gives a texel at a fog coordinate of depth: clear at 0, pure fog from 10.
 Rgb fogged(Rgb texel, double depth);

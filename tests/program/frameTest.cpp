@@ -130,11 +130,11 @@ INSTANTIATE_TEST_SUITE_P(Program, DrawnFrame,
                              return std::get<0>(named.param) + "_" + std::get<1>(named.param).name;
                          });
 
-// With pictures whose every texel tells where it lies, the frame shows which texel lands on each
-// pixel. Every pixel that sees a square of a surface well inside its edges must show the texel
-// that the scene puts there: each square shows its whole picture once, upright as seen from the
-// eye, clear above ground and fogged by depth in the pit. A pixel that sees no surface at all
-// would show the black clear colour, but the scene fills the window.
+// With position-coded pictures, whose every texel tells where it lies, the frame shows which texel
+// lands on each pixel. Every pixel that sees a square of a surface well inside its edges must show
+// the texel that the scene puts there: each square shows its whole picture once, upright as seen
+// from the eye, clear above ground and fogged by depth in the pit. A pixel that sees no surface at
+// all would show the black clear colour, but the scene fills the window.
 class PatternedFrame : public testing::TestWithParam<std::string> {};
 
 // What a pixel sees, and what it must show.
@@ -170,7 +170,7 @@ Sight sightAt(Pixel pixel)
             continue;
         nearest = distance;
         sight.surface = &surface;
-        const Rgb texel = patternAt(surface.picture, s, t);
+        const Rgb texel = positionCodeAt(surface.picture, s, t);
         sight.expected = surface.inPit ? fogged(texel, -seen.y) : texel;
     }
     return sight;
@@ -181,7 +181,7 @@ TEST_P(PatternedFrame, EverySquareOfTheSceneShowsItsWholePictureUpright)
     const std::vector<std::string> environment = choosingDriver(GetParam());
     ASSERT_FALSE(HasFailure());
     ScratchFolder folder;
-    writePatternedTextures(folder);
+    writePositionCodedTextures(folder);
     FogProgram program(folder.path(), environment);
     ASSERT_NE(program.window, noWindow) << "the window did not appear";
     const Capture frame = program.foggedFrame();

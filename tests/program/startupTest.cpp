@@ -16,7 +16,7 @@ TEST(Startup, WithoutTheExtensionPrintsOneLineAtOnceAndShowsABlackWindowAtItsPla
 {
     ScratchFolder folder;
     writeFlatTextures(folder, fixtureFloor, fixtureWall);
-    FogProgram program(folder.path(), {hideFogCoord});
+    FogProgram program(folder.path(), {mesaWithoutFogCoord});
     ASSERT_NE(program.window, noWindow);
 
     // The line arrives through a pipe while the program is still running.

@@ -18,29 +18,30 @@
 
 namespace {
 
-// A picture in which every texel differs from its neighbours in each channel, so that any shift,
+// A telltale picture: every texel differs from its neighbours in each channel, so that any shift,
 // swap or flip shows. Its bottom row, the first one in the file, starts with blue 0x10, green 0x20,
 // red 0x30.
-Rgb patterned(int x, int y)
+Rgb telltale(int x, int y)
 {
     return {static_cast<unsigned char>(0x30 + x), static_cast<unsigned char>(0x20 + y),
             static_cast<unsigned char>(0x10 ^ x ^ (y << 1))};
 }
 
 // The texel that should land at index texel of the image: file row r is image row r.
-Rgb patternedTexel(int texel)
+Rgb telltaleTexel(int texel)
 {
-    return patterned(texel % textureSize, texel / textureSize);
+    return telltale(texel % textureSize, texel / textureSize);
 }
 
-std::vector<unsigned char> patternedFile()
+std::vector<unsigned char> telltaleFile()
 {
-    return makeBitmap(patterned);
+    return makeBitmap(telltale);
 }
 
+// The telltale file cut off after count bytes.
 std::vector<unsigned char> firstBytes(size_t count)
 {
-    std::vector<unsigned char> bytes = patternedFile();
+    std::vector<unsigned char> bytes = telltaleFile();
     bytes.resize(count);
     return bytes;
 }
@@ -87,47 +88,47 @@ void PrintTo(const TextureFileCase &c, std::ostream *out)
     *out << c.name;
 }
 
-const Rgb texel9 = patternedTexel(9), texel10 = patternedTexel(10);
-const Rgb lastTexel = patternedTexel(textureTexelCount - 1);
+const Rgb texel9 = telltaleTexel(9), texel10 = telltaleTexel(10);
+const Rgb lastTexel = telltaleTexel(textureTexelCount - 1);
 const int deepTexel = 40000; // far past the stream's first buffer of bytes
 
 const TextureFileCase textureFileCases[] = {
-    {"ExactLayoutKeepsEveryTexel", patternedFile(), patternedTexel},
+    {"ExactLayoutKeepsEveryTexel", telltaleFile(), telltaleTexel},
     {"BytesBeyondTheLayoutAreIgnored",
      [] {
-         std::vector<unsigned char> bytes = patternedFile();
+         std::vector<unsigned char> bytes = telltaleFile();
          bytes.insert(bytes.end(), 5000, 0x77);
          return bytes;
      }(),
-     patternedTexel},
+     telltaleTexel},
     // The read for texel 10's blue meets the end; its green and red still hold texel 9's.
     {"EndAfterTenTexelsRepeatsTexelNineWithBlueFF",
      firstBytes(textureHeaderBytes + textureTexelBytes * 10),
      [](int texel) {
-         return texel < 10 ? patternedTexel(texel) : Rgb{texel9.r, texel9.g, 0xFF};
+         return texel < 10 ? telltaleTexel(texel) : Rgb{texel9.r, texel9.g, 0xFF};
      }},
     // Texel 10's blue was read; the read for its green meets the end; red is still texel 9's.
     {"EndAfterTenTexelsAndABlueKeepsThatBlue",
      firstBytes(textureHeaderBytes + textureTexelBytes * 10 + 1),
      [](int texel) {
-         return texel < 10 ? patternedTexel(texel) : Rgb{texel9.r, 0xFF, texel10.b};
+         return texel < 10 ? telltaleTexel(texel) : Rgb{texel9.r, 0xFF, texel10.b};
      }},
     // Two bytes into a texel well inside the image: the end comes after whole buffers.
     {"EndInsideATexelDeepInTheImageKeepsItsBlueAndGreen",
      firstBytes(textureHeaderBytes + textureTexelBytes * deepTexel + 2),
      [](int texel) {
-         const Rgb deep = patternedTexel(deepTexel);
-         return texel < deepTexel ? patternedTexel(texel) : Rgb{0xFF, deep.g, deep.b};
+         const Rgb deep = telltaleTexel(deepTexel);
+         return texel < deepTexel ? telltaleTexel(texel) : Rgb{0xFF, deep.g, deep.b};
      }},
     {"EndOneByteShortOfTheLayoutChangesOnlyTheLastRed", firstBytes(textureFileBytes - 1),
      [](int texel) {
-         return texel < textureTexelCount - 1 ? patternedTexel(texel)
+         return texel < textureTexelCount - 1 ? telltaleTexel(texel)
                                               : Rgb{0xFF, lastTexel.g, lastTexel.b};
      }},
     // Only the first texel's blue was read; no texel before it left its bytes behind.
     {"EndOneByteIntoTheTexelsKeepsThatBlueOverZeros", firstBytes(textureHeaderBytes + 1),
      [](int) {
-         return Rgb{0, 0xFF, patternedTexel(0).b};
+         return Rgb{0, 0xFF, telltaleTexel(0).b};
      }},
     // The header is read whole without meeting the end, so the first texel read meets it.
     {"EndRightAfterTheHeaderGivesBlueFFOverZeros", firstBytes(textureHeaderBytes),
@@ -189,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(ReadTextureFile, TextureFileTexels,
 
 TEST(ReadTextureFile, FirstTexelOfTheFileComesOutRedGreenBlueAtRowZero)
 {
-    const std::vector<unsigned char> bytes = patternedFile();
+    const std::vector<unsigned char> bytes = telltaleFile();
     ASSERT_EQ(bytes[textureHeaderBytes], 0x10); // blue, green, red as stored
     ASSERT_EQ(bytes[textureHeaderBytes + 1], 0x20);
     ASSERT_EQ(bytes[textureHeaderBytes + 2], 0x30);
@@ -239,7 +240,7 @@ TEST_P(EarlyEnd, GivesTheImageOfAFileEndingThere)
     ASSERT_TRUE(writeFile(folder.file("cut.bmp"), firstBytes(endAt)));
     const std::vector<unsigned char> cut = readFile(folder.file("cut.bmp"));
 
-    ScriptedStream endingEarly(patternedFile(), StreamScript().endingAt(endAt));
+    ScriptedStream endingEarly(telltaleFile(), StreamScript().endingAt(endAt));
     std::FILE *stream = endingEarly.open();
     ASSERT_NE(stream, nullptr);
     const std::vector<unsigned char> image = readStream(stream);
@@ -267,8 +268,7 @@ class LastingReadError : public testing::TestWithParam<PlaceInTheFile> {};
 TEST_P(LastingReadError, FillsTheRestWithFFAndTriesEveryRead)
 {
     const size_t failAt = GetParam().offset;
-    ScriptedStream failing(patternedFile(),
-                           StreamScript().failingAt(failAt, StreamScript::lasting));
+    ScriptedStream failing(telltaleFile(), StreamScript().failingAt(failAt, StreamScript::lasting));
     std::FILE *stream = failing.open();
     ASSERT_NE(stream, nullptr);
 
@@ -279,7 +279,7 @@ TEST_P(LastingReadError, FillsTheRestWithFFAndTriesEveryRead)
     std::fclose(stream);
 
     for (int texel = 0; texel < textureTexelCount; ++texel) {
-        const Rgb stored = patternedTexel(texel);
+        const Rgb stored = telltaleTexel(texel);
         const auto kept = [&](int j, unsigned char byte) -> unsigned char {
             const size_t offset =
                 textureHeaderBytes + textureTexelBytes * static_cast<size_t>(texel) + j;
