@@ -6,6 +6,7 @@
 #include "texture/textureFile.h"
 
 #include "tests/program/fogProgram.h"
+#include "tests/scene/sceneFog.h"
 #include "tests/scene/sceneShape.h"
 #include "tests/support/apitraceDump.h"
 

@@ -2,6 +2,9 @@
 
 #include "texture/textureFile.h"
 
+#include "tests/scene/sceneFog.h"
+#include "tests/scene/scenePoints.h"
+
 #include "tests/support/virtualDisplay.h"
 
 #include <algorithm>
@@ -12,27 +15,6 @@
 #include <stdexcept>
 
 namespace {
-
-// Points of the scene whose colour the fog formula gives; the surface each lies on tells its
-// picture, its plane and whether it takes height fog.
-const struct {
-    const char *place;
-    Point point;
-} scenePoints[] = {
-    {"wall, upper right", {10, 15, 0}},
-    {"wall, lower left", {-10, 4, 0}},
-    {"wall just above the pit", {0, 2, 0}},
-    {"ground right of the pit, front", {8, 0, 14}},
-    {"ground left of the pit, rear", {-10, 0, 4}},
-    {"pit floor", pitFloorPoint},
-    {"pit floor, left", {-3, -10, 2}},
-    {"pit back side, just below the rim", {-2, -0.5, 0}},
-    {"pit back side, halfway down", {0, -5, 0}},
-    {"pit back side, near the bottom", {2, -9, 0}},
-    {"pit left side, halfway down", {-5, -5, 8}},
-    {"pit left side, near the bottom", {-5, -8, 3}},
-    {"pit right side, a quarter down", {5, -2.5, 8}},
-};
 
 unsigned char positionCodeBlue(Picture picture)
 {
@@ -121,42 +103,6 @@ Rgb positionCodeAt(Picture picture, double s, double t)
             std::lround(std::clamp(textureSize * coordinate - 0.5, 0.0, double(textureSize - 1))));
     };
     return {texelPosition(s), texelPosition(t), positionCodeBlue(picture)};
-}
-
-Rgb fogged(Rgb texel, double depth)
-{
-    const double f = std::clamp((10.0 - depth) / 10.0, 0.0, 1.0);
-    auto blend = [f](unsigned char colour, unsigned char fog) {
-        return static_cast<unsigned char>(std::lround(f * colour + (1 - f) * fog));
-    };
-    return {blend(texel.r, fogColour.r), blend(texel.g, fogColour.g), blend(texel.b, fogColour.b)};
-}
-
-void expectSceneFogged(const Capture &frame, Rgb floor, Rgb wall)
-{
-    for (const auto &p : scenePoints) {
-        const Surface *surface = surfaceAt(p.point);
-        if (!surface) {
-            ADD_FAILURE() << p.place << " lies on no surface of the scene";
-            continue;
-        }
-        const Pixel pixel = pixelShowing(p.point);
-        if (pixel.column < 0 || pixel.column >= frame.width || pixel.row < 0 ||
-            pixel.row >= frame.height) {
-            ADD_FAILURE() << p.place << " lies outside the window";
-            continue;
-        }
-        // The pixel's centre sees a point a little beside the one asked for; its depth is what
-        // fogs it.
-        const char plane = planeAxisOf(*surface);
-        const Point seen = pointSeenAt(pixel, plane, coordinate(p.point, plane));
-        const double depth = surface->inPit ? -seen.y : 0.0;
-        const Rgb expected = fogged(surface->picture == Picture::floor ? floor : wall, depth);
-        const Rgb shown = frame.at(pixel.column, pixel.row);
-        EXPECT_TRUE(near(shown, expected))
-            << p.place << " at pixel (" << pixel.column << ", " << pixel.row << "), depth " << depth
-            << ": shows " << describe(shown) << ", expected " << describe(expected);
-    }
 }
 
 FogProgram::FogProgram(const std::string &workDir, const std::vector<std::string> &extraEnv,

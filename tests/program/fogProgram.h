@@ -34,12 +34,6 @@ const char mesaWithoutFogCoord[] = "MESA_EXTENSION_MAX_YEAR=1998";
 // Whether every pixel of the capture is black.
 bool allBlack(const Capture &c);
 
-// The pure fog colour, (0.6, 0.2, 0.0) in bytes.
-const Rgb fogColour = {153, 51, 0};
-
-// A point in the middle of the pit's floor, ten units down, where the fog is solid.
-const Point pitFloorPoint = {0, -10, 3};
-
 // The colours of the flat fixture pictures.
 const Rgb fixtureFloor = {60, 200, 90};
 const Rgb fixtureWall = {40, 120, 230};
@@ -61,13 +55,6 @@ void writePositionCodedTextures(const ScratchFolder &folder);
 // What a position-coded picture shows at texture coordinates (s, t), 0 to 1, filtered linearly
 // between the texels around them.
 Rgb positionCodeAt(Picture picture, double s, double t);
-
-// The colour linear fog gives a texel at a fog coordinate of depth: clear at 0, pure fog from 10.
-Rgb fogged(Rgb texel, double depth);
-
-// Checks a frame at thirteen points of the wall, the ground and the pit against the fog formula,
-// for floor and wall textures of one flat colour each.
-void expectSceneFogged(const Capture &frame, Rgb floor, Rgb wall);
 
 class FogProgram {
   public:

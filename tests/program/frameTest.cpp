@@ -4,6 +4,8 @@
 
 #include "tests/program/fogProgram.h"
 #include "tests/scene/sceneCamera.h"
+#include "tests/scene/sceneFog.h"
+#include "tests/scene/scenePoints.h"
 #include "tests/support/virtualDisplay.h"
 
 #include <cmath>
@@ -77,7 +79,10 @@ class DrawnFrame : public testing::TestWithParam<std::tuple<std::string, Texture
 
 TEST_P(DrawnFrame, ShowsClearWallAndGroundAndAPitFoggedByDepth)
 {
-    expectSceneFogged(frame, textureSetting().floor, textureSetting().wall);
+    for (const ScenePoint &probed : probedPoints)
+        EXPECT_TRUE(showsItsSurfaceFogged(frame, probed.point, textureSetting().floor,
+                                          textureSetting().wall))
+            << probed.place;
 }
 
 TEST_P(DrawnFrame, PitFloorIsPureFogColourAndTheBackSideHalfwayDownIsHalfBlended)

@@ -6,6 +6,7 @@
 #include "texture/textureFile.h"
 
 #include "tests/program/fogProgram.h"
+#include "tests/scene/scenePoints.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -83,7 +84,9 @@ TEST_P(HostileFloorFile, IsReadSilentlyAndTheGroundShowsWhatTheLoaderMadeOfIt)
     FogProgram program(folder.path());
     ASSERT_NE(program.window, noWindow) << "the window did not appear";
     const Capture frame = program.foggedFrame();
-    expectSceneFogged(frame, GetParam().texels, fixtureWall);
+    for (const ScenePoint &probed : probedPoints)
+        EXPECT_TRUE(showsItsSurfaceFogged(frame, probed.point, GetParam().texels, fixtureWall))
+            << probed.place;
 
     EXPECT_TRUE(endedNormallyWithStatusZero(program.close()));
     EXPECT_EQ(program.process.outputSoFar(), "");

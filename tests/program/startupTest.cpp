@@ -3,6 +3,8 @@
 
 #include "tests/program/fogProgram.h"
 #include "tests/scene/sceneCamera.h"
+#include "tests/scene/sceneFog.h"
+#include "tests/scene/scenePoints.h"
 #include "tests/support/virtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +31,8 @@ TEST(Startup, WithoutTheExtensionPrintsOneLineAtOnceAndShowsABlackWindowAtItsPla
     EXPECT_EQ(height, windowSide);
     // Windows places the window's frame at the position asked for, not its client area.
     if (!programIsWindows()) {
-        EXPECT_EQ(x, 100);
-        EXPECT_EQ(y, 100);
+        EXPECT_EQ(x, windowLeft);
+        EXPECT_EQ(y, windowTop);
     }
 
     const Capture frame = program.frameWhen(allBlack);
