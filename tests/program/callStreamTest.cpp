@@ -1,6 +1,6 @@
 // The OpenGL calls of a real run, recorded by apitrace and held against what the scene is: the
 // set-up that no frame can show (the texture environment, the lens, the fog and its source), the
-// camera of each frame, and sixteen quads that tile the wall, the ground and the pit, each bound
+// camera of each frame, and the quads that tile the wall, the ground and the pit, each bound
 // to the picture of its surface and carrying its depth below ground as fog coordinate.
 
 #include "texture/textureFile.h"
@@ -11,6 +11,7 @@
 #include "tests/support/apitraceDump.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -272,7 +273,8 @@ TEST(CallStream, FrameClearsPlacesTheCameraAndDrawsTheSceneWithDepthAsFogCoordin
     ASSERT_EQ(namesOf(frame), expectedNames);
     expectClearAndCamera(frame);
 
-    std::vector<TexturedQuad> quads;
+    std::vector<Quad> quads;
+    std::vector<std::array<TexCoord, 4>> texCoords;
     std::vector<std::string> boundPicture;
     const std::map<std::string, std::string> pictures = pictureOfTexture(all);
     for (size_t at = cameraCalls.size(); frame[at].name == "glBindTexture"; at += 15) {
@@ -281,25 +283,31 @@ TEST(CallStream, FrameClearsPlacesTheCameraAndDrawsTheSceneWithDepthAsFogCoordin
         const auto picture = pictures.find(frame[at].arguments.at("texture"));
         boundPicture.push_back(picture == pictures.end() ? "none" : picture->second);
         EXPECT_EQ(frame[at + 1].arguments.at("mode"), "GL_QUADS") << quad;
-        TexturedQuad drawn;
+        Quad drawn;
+        std::array<TexCoord, 4> given;
         for (int c = 0; c < 4; ++c) {
             const Call &fog = frame[at + 2 + 3 * c], &texCoord = frame[at + 3 + 3 * c],
                        &vertex = frame[at + 4 + 3 * c];
             drawn.corners[c] = {vertex.number("x"), vertex.number("y"), vertex.number("z")};
-            drawn.texCoords[c][0] = texCoord.number("s");
-            drawn.texCoords[c][1] = texCoord.number("t");
+            given[c] = {texCoord.number("s"), texCoord.number("t")};
             // Every vertex's fog coordinate is its depth below ground, and only the pit has any.
             const double depthBelowGround = vertex.number("y") < 0 ? -vertex.number("y") : 0.0;
             EXPECT_EQ(fog.number("coord"), depthBelowGround) << quad << ", corner " << c;
         }
         quads.push_back(drawn);
+        texCoords.push_back(given);
     }
 
-    const std::vector<const Surface *> surfaces = expectQuadsFormTheScene(quads);
+    EXPECT_TRUE(eachLiesOnASurface(quads));
+    EXPECT_TRUE(eachLiesInItsSurfacesPlane(quads));
+    EXPECT_TRUE(eachRunsCounterClockwiseFromTheEye(quads));
+    EXPECT_TRUE(eachCornerHasTheTexCoordsOfTheSceneOrder(texCoords));
+    EXPECT_TRUE(eachCornerIsWhereItsTexCoordsPutIt(quads, texCoords));
+    EXPECT_TRUE(everySquareIsCoveredOnce(quads));
     for (size_t q = 0; q < quads.size(); ++q) {
-        if (surfaces[q]) {
-            EXPECT_EQ(boundPicture[q], surfaces[q]->picture == Picture::floor ? "floor" : "wall")
-                << "the texture bound for quad " << q << " on the " << surfaces[q]->name;
+        if (const Surface *surface = surfaceUnder(quads[q])) {
+            EXPECT_EQ(boundPicture[q], surface->picture == Picture::floor ? "floor" : "wall")
+                << "the texture bound for quad " << q << " on the " << surface->name;
         }
     }
 }
