@@ -6,9 +6,12 @@
 #include "texture/textureFile.h"
 
 #include "tests/program/fogProgram.h"
+#include "tests/program/programTextures.h"
+#include "tests/scene/sceneCamera.h"
 #include "tests/scene/sceneFog.h"
 #include "tests/scene/sceneShape.h"
 #include "tests/support/apitraceDump.h"
+#include "tests/support/colour.h"
 
 #include <algorithm>
 #include <array>
@@ -50,7 +53,8 @@ void traceRun(std::vector<std::string> extraEnv, std::vector<Call> &calls)
     // the sanitizer build, traced runs leave the leak check to the untraced ones.
     extraEnv.push_back(asanOptionsWith("detect_leaks=0"));
     {
-        FogProgram program(folder.path(), extraEnv, {"apitrace", "trace", "-o", trace});
+        FogProgram program(folder.path(), ProgramOptions().withEnvironment(extraEnv).withWrapper(
+                                              {"apitrace", "trace", "-o", trace}));
         ASSERT_NE(program.window, noWindow) << "the window did not appear";
         // Once the window shows something other than the white behind it, a frame is done.
         program.frameWhen([](const Capture &c) {

@@ -1,33 +1,21 @@
 #include "tests/program/fogProgram.h"
 
-#include "texture/textureFile.h"
-
+#include "tests/scene/sceneCamera.h"
 #include "tests/scene/sceneFog.h"
 #include "tests/scene/scenePoints.h"
-
+#include "tests/support/colour.h"
 #include "tests/support/virtualDisplay.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <gtest/gtest.h>
-#include <stdexcept>
 
 namespace {
 
-unsigned char positionCodeBlue(Picture picture)
+std::vector<std::string> commandLine(const ProgramOptions &options)
 {
-    return picture == Picture::floor ? 40 : 200;
-}
-
-std::vector<std::string> commandLine(const std::vector<std::string> &wrapper,
-                                     const std::vector<std::string> &program,
-                                     const std::vector<std::string> &arguments)
-{
-    std::vector<std::string> command = wrapper;
-    command.insert(command.end(), program.begin(), program.end());
-    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> command = options.wrapper;
+    command.insert(command.end(), options.command.begin(), options.command.end());
+    command.insert(command.end(), options.arguments.begin(), options.arguments.end());
     return command;
 }
 
@@ -59,57 +47,39 @@ const std::string notFoundLine =
     std::string("EXT_fog_coord not found, you may need a newer driver!") +
     (programIsWindows() ? "\r\n" : "\n");
 
-bool allBlack(const Capture &c)
-{
-    return std::all_of(c.pixels.begin(), c.pixels.end(), [](const Rgb &pixel) {
-        return pixel == Rgb{0, 0, 0};
-    });
-}
-
 std::string asanOptionsWith(const std::string &more)
 {
     const char *options = std::getenv("ASAN_OPTIONS");
     return std::string("ASAN_OPTIONS=") + (options ? options : "") + ":" + more;
 }
 
-void writePicture(const std::string &path, const std::vector<unsigned char> &bytes)
+ProgramOptions &ProgramOptions::withEnvironment(std::vector<std::string> assignments)
 {
-    if (!writeFile(path, bytes))
-        throw std::runtime_error("cannot write " + path);
+    environment = std::move(assignments);
+    return *this;
 }
 
-void writeFlatTextures(const ScratchFolder &folder, Rgb floor, Rgb wall)
+ProgramOptions &ProgramOptions::withWrapper(std::vector<std::string> words)
 {
-    writePicture(folder.file("floor.bmp"), makeBitmap([floor](int, int) { return floor; }));
-    writePicture(folder.file("wall.bmp"), makeBitmap([wall](int, int) { return wall; }));
+    wrapper = std::move(words);
+    return *this;
 }
 
-void writePositionCodedTextures(const ScratchFolder &folder)
+ProgramOptions &ProgramOptions::withArguments(std::vector<std::string> words)
 {
-    for (Picture picture : {Picture::floor, Picture::wall})
-        writePicture(folder.file(picture == Picture::floor ? "floor.bmp" : "wall.bmp"),
-                     makeBitmap([picture](int x, int y) {
-                         return Rgb{static_cast<unsigned char>(x), static_cast<unsigned char>(y),
-                                    positionCodeBlue(picture)};
-                     }));
+    arguments = std::move(words);
+    return *this;
 }
 
-Rgb positionCodeAt(Picture picture, double s, double t)
+ProgramOptions &ProgramOptions::withCommand(std::vector<std::string> program)
 {
-    // Texel i has its centre at i + 0.5 texel widths; between two centres the filter blends
-    // linearly, so a channel that counts texels reads the position itself.
-    auto texelPosition = [](double coordinate) {
-        return static_cast<unsigned char>(
-            std::lround(std::clamp(textureSize * coordinate - 0.5, 0.0, double(textureSize - 1))));
-    };
-    return {texelPosition(s), texelPosition(t), positionCodeBlue(picture)};
+    command = std::move(program);
+    return *this;
 }
 
-FogProgram::FogProgram(const std::string &workDir, const std::vector<std::string> &extraEnv,
-                       const std::vector<std::string> &wrapper,
-                       const std::vector<std::string> &arguments,
-                       const std::vector<std::string> &program)
-    : process((virtualDisplay(), commandLine(wrapper, program, arguments)), workDir, extraEnv)
+// The display is started first: the program finds it through DISPLAY.
+FogProgram::FogProgram(const std::string &workDir, const ProgramOptions &options)
+    : process((virtualDisplay(), commandLine(options)), workDir, options.environment)
 {
     window = windows.find(windowTitle, std::chrono::seconds(20));
 }

@@ -1,23 +1,21 @@
 #pragma once
 
-// The real executable, started under the test's private X server in a folder of its own, and
-// its window.
+// The program under test, started under the test's private X server in a folder of its own, and
+// its window. The program is this build's executable, or the one that the environment's
+// FOG_PROGRAM names, started through FOG_PROGRAM_LAUNCHER if that is set (wine, for the Windows
+// build's).
 
-#include "tests/scene/sceneCamera.h"
-#include "tests/scene/sceneShape.h"
-#include "tests/support/colour.h"
 #include "tests/support/runningProgram.h"
 #include "tests/support/window.h"
-#include "tools/bitmap.h"
 
+#include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 const char windowTitle[] = "OpenGL Demo - Volumetric Fog (EXT_fog_coord)";
 
-// The command that starts the program under test: this build's executable, or the one that the
-// environment's FOG_PROGRAM names, started through FOG_PROGRAM_LAUNCHER if that is set (wine,
-// for the Windows build's).
+// The command that starts the program under test.
 std::vector<std::string> programCommand();
 
 // Whether the program under test is the Windows build's, run through a launcher.
@@ -31,39 +29,32 @@ extern const std::string notFoundLine;
 // so not EXT_fog_coord.
 const char mesaWithoutFogCoord[] = "MESA_EXTENSION_MAX_YEAR=1998";
 
-// Whether every pixel of the capture is black.
-bool allBlack(const Capture &c);
-
-// The colours of the flat fixture pictures.
-const Rgb fixtureFloor = {60, 200, 90};
-const Rgb fixtureWall = {40, 120, 230};
-
 // An ASAN_OPTIONS assignment for a program's environment: the options the test runs with, then
 // more. Outside the sanitizer build it has no effect.
 std::string asanOptionsWith(const std::string &more);
 
-// Writes a file, or throws for the test to report when it cannot.
-void writePicture(const std::string &path, const std::vector<unsigned char> &bytes);
+// How to start the program, each part set by name, for example
+//   ProgramOptions().withEnvironment({mesaWithoutFogCoord})
+//   ProgramOptions().withWrapper({"apitrace", "trace", "-o", trace})
+struct ProgramOptions {
+    // Assignments such as "NAME=value" added to the program's environment.
+    ProgramOptions &withEnvironment(std::vector<std::string> assignments);
+    // A command put in front of the program's, which starts it.
+    ProgramOptions &withWrapper(std::vector<std::string> command);
+    // The program's arguments.
+    ProgramOptions &withArguments(std::vector<std::string> words);
+    // The program to start in place of the program under test.
+    ProgramOptions &withCommand(std::vector<std::string> program);
 
-// Writes floor.bmp and wall.bmp, each of one flat colour, into folder.
-void writeFlatTextures(const ScratchFolder &folder, Rgb floor, Rgb wall);
-
-// Writes floor.bmp and wall.bmp as position-coded pictures, in which every texel tells where it
-// lies: red is its column, green its row, and blue tells the floor's picture from the wall's.
-void writePositionCodedTextures(const ScratchFolder &folder);
-
-// What a position-coded picture shows at texture coordinates (s, t), 0 to 1, filtered linearly
-// between the texels around them.
-Rgb positionCodeAt(Picture picture, double s, double t);
+    std::vector<std::string> environment, wrapper, arguments;
+    std::vector<std::string> command = programCommand();
+};
 
 class FogProgram {
   public:
-    // Starts the program in workDir, prefixed by a wrapper command if one is given, and waits
-    // for its window.
-    explicit FogProgram(const std::string &workDir, const std::vector<std::string> &extraEnv = {},
-                        const std::vector<std::string> &wrapper = {},
-                        const std::vector<std::string> &arguments = {},
-                        const std::vector<std::string> &program = programCommand());
+    // Starts the program in workDir and waits for its window.
+    explicit FogProgram(const std::string &workDir,
+                        const ProgramOptions &options = ProgramOptions());
     ~FogProgram();
 
     // Reads the window until shows() holds of it, for at most 20 seconds; returns the last

@@ -3,9 +3,13 @@
 // formula.
 
 #include "tests/program/fogProgram.h"
+#include "tests/program/programTextures.h"
+#include "tests/program/startedProgram.h"
 #include "tests/scene/sceneCamera.h"
 #include "tests/scene/sceneFog.h"
 #include "tests/scene/scenePoints.h"
+#include "tests/scene/sceneShape.h"
+#include "tests/support/colour.h"
 #include "tests/support/virtualDisplay.h"
 
 #include <cmath>
@@ -39,7 +43,8 @@ const TextureSetting textureSettings[] = {
 const std::string drivers[] = {"llvmpipe", "softpipe"};
 
 // The environment that has Mesa load the driver, once checked that it does: the renderer string
-// names the driver loaded, and the helper asks on this test's own X server.
+// names the driver loaded, and the helper asks on this test's own X server. The Windows program
+// under Wine draws through the same Mesa, which reads the same variable.
 std::vector<std::string> choosingDriver(const std::string &driver)
 {
     const std::vector<std::string> environment = {"GALLIUM_DRIVER=" + driver};
@@ -49,7 +54,8 @@ std::vector<std::string> choosingDriver(const std::string &driver)
     return environment;
 }
 
-class DrawnFrame : public testing::TestWithParam<std::tuple<std::string, TextureSetting>> {
+class DrawnFrame : public StartedProgram,
+                   public testing::WithParamInterface<std::tuple<std::string, TextureSetting>> {
   protected:
     void SetUp() override
     {
@@ -59,22 +65,14 @@ class DrawnFrame : public testing::TestWithParam<std::tuple<std::string, Texture
         const TextureSetting &setting = textureSetting();
         if (setting.writeFiles)
             writeFlatTextures(folder, setting.floor, setting.wall);
-        program = std::make_unique<FogProgram>(folder.path(), environment);
-        ASSERT_NE(program->window, noWindow) << "the window did not appear";
-
-        frame = program->foggedFrame();
-        ASSERT_EQ(frame.width, windowSide);
-        ASSERT_EQ(frame.height, windowSide);
+        ASSERT_NO_FATAL_FAILURE(start(ProgramOptions().withEnvironment(environment)));
+        ASSERT_NO_FATAL_FAILURE(takeFoggedFrame());
     }
 
     static const TextureSetting &textureSetting()
     {
         return std::get<1>(GetParam());
     }
-
-    ScratchFolder folder;
-    std::unique_ptr<FogProgram> program;
-    Capture frame;
 };
 
 TEST_P(DrawnFrame, ShowsClearWallAndGroundAndAPitFoggedByDepth)
@@ -140,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Program, DrawnFrame,
 // the texel that the scene puts there: each square shows its whole picture once, upright as seen
 // from the eye, clear above ground and fogged by depth in the pit. A pixel that sees no surface at
 // all would show the black clear colour, but the scene fills the window.
-class PatternedFrame : public testing::TestWithParam<std::string> {};
+class PatternedFrame : public StartedProgram, public testing::WithParamInterface<std::string> {};
 
 // What a pixel sees, and what it must show.
 struct Sight {
@@ -185,13 +183,9 @@ TEST_P(PatternedFrame, EverySquareOfTheSceneShowsItsWholePictureUpright)
 {
     const std::vector<std::string> environment = choosingDriver(GetParam());
     ASSERT_FALSE(HasFailure());
-    ScratchFolder folder;
     writePositionCodedTextures(folder);
-    FogProgram program(folder.path(), environment);
-    ASSERT_NE(program.window, noWindow) << "the window did not appear";
-    const Capture frame = program.foggedFrame();
-    ASSERT_EQ(frame.width, windowSide);
-    ASSERT_EQ(frame.height, windowSide);
+    ASSERT_NO_FATAL_FAILURE(start(ProgramOptions().withEnvironment(environment)));
+    ASSERT_NO_FATAL_FAILURE(takeFoggedFrame());
 
     struct Tally {
         int checked = 0, wrong = 0;

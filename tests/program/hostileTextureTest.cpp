@@ -6,6 +6,8 @@
 #include "texture/textureFile.h"
 
 #include "tests/program/fogProgram.h"
+#include "tests/program/programTextures.h"
+#include "tests/program/startedProgram.h"
 #include "tests/scene/scenePoints.h"
 
 #include <filesystem>
@@ -72,25 +74,23 @@ const HostileFile hostileFiles[] = {
      {0, 0, 0}},
 };
 
-class HostileFloorFile : public testing::TestWithParam<HostileFile> {};
+class HostileFloorFile : public StartedProgram, public testing::WithParamInterface<HostileFile> {};
 
 TEST_P(HostileFloorFile, IsReadSilentlyAndTheGroundShowsWhatTheLoaderMadeOfIt)
 {
-    ScratchFolder folder;
     writeFlatTextures(folder, fixtureFloor, fixtureWall);
     fs::remove(folder.file("floor.bmp"));
     GetParam().make(folder.file("floor.bmp"));
 
-    FogProgram program(folder.path());
-    ASSERT_NE(program.window, noWindow) << "the window did not appear";
-    const Capture frame = program.foggedFrame();
+    ASSERT_NO_FATAL_FAILURE(start());
+    frame = program->foggedFrame();
     for (const ScenePoint &probed : probedPoints)
         EXPECT_TRUE(showsItsSurfaceFogged(frame, probed.point, GetParam().texels, fixtureWall))
             << probed.place;
 
-    EXPECT_TRUE(endedNormallyWithStatusZero(program.close()));
-    EXPECT_EQ(program.process.outputSoFar(), "");
-    EXPECT_EQ(program.process.errorOutputSoFar(), "");
+    EXPECT_TRUE(endedNormallyWithStatusZero(program->close()));
+    EXPECT_EQ(program->process.outputSoFar(), "");
+    EXPECT_EQ(program->process.errorOutputSoFar(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, HostileFloorFile, testing::ValuesIn(hostileFiles),
@@ -100,13 +100,13 @@ INSTANTIATE_TEST_SUITE_P(Program, HostileFloorFile, testing::ValuesIn(hostileFil
 // The checks above can only catch a report if the program carries the sanitizers and its standard
 // error reaches the test. AddressSanitizer, asked for its help, answers there. Code checked for
 // undefined behaviour calls the sanitizer's handlers, and the ones that stop the program.
-TEST(SanitizerBuild, ProgramCarriesBothSanitizersAndItsReportsReachTheTest)
+using SanitizerBuild = StartedProgram;
+
+TEST_F(SanitizerBuild, ProgramCarriesBothSanitizersAndItsReportsReachTheTest)
 {
-    ScratchFolder folder;
     writeFlatTextures(folder, fixtureFloor, fixtureWall);
-    FogProgram program(folder.path(), {asanOptionsWith("help=1")});
-    ASSERT_NE(program.window, noWindow);
-    EXPECT_NE(program.process.errorOutputSoFar().find("Available flags for AddressSanitizer"),
+    ASSERT_NO_FATAL_FAILURE(start(ProgramOptions().withEnvironment({asanOptionsWith("help=1")})));
+    EXPECT_NE(program->process.errorOutputSoFar().find("Available flags for AddressSanitizer"),
               std::string::npos);
 
     const std::string imports =
