@@ -31,7 +31,7 @@ std::vector<std::string> programCommand()
 {
     const char *program = environment("FOG_PROGRAM");
     if (!program)
-        return {VOLUMETRIC_FOG_PROGRAM};
+        return {FOG_PROGRAM};
     if (const char *launcher = environment("FOG_PROGRAM_LAUNCHER"))
         return {launcher, program};
     return {program};

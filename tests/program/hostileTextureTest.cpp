@@ -109,8 +109,7 @@ TEST_F(SanitizerBuild, ProgramCarriesBothSanitizersAndItsReportsReachTheTest)
     EXPECT_NE(program->process.errorOutputSoFar().find("Available flags for AddressSanitizer"),
               std::string::npos);
 
-    const std::string imports =
-        commandOutput({"nm", "--dynamic", "--undefined-only", VOLUMETRIC_FOG_PROGRAM});
+    const std::string imports = commandOutput({"nm", "--dynamic", "--undefined-only", FOG_PROGRAM});
     EXPECT_NE(imports.find("__ubsan_handle_out_of_bounds_abort"), std::string::npos) << imports;
 }
 #endif

@@ -61,7 +61,7 @@ TEST(WindowsPackage, UnpackedProgramShowsTheLinuxFrameOnTheShippedPictures)
     ScratchFolder pictures;
     for (const char *name : {"floor.bmp", "wall.bmp"})
         std::filesystem::copy_file(std::string(SHIPPED_PICTURES) + "/" + name, pictures.file(name));
-    const Capture linuxFrame = frameOf({VOLUMETRIC_FOG_PROGRAM}, pictures.path());
+    const Capture linuxFrame = frameOf({FOG_PROGRAM}, pictures.path());
 
     ASSERT_EQ(windowsFrame.width, linuxFrame.width);
     ASSERT_EQ(windowsFrame.height, linuxFrame.height);

@@ -60,8 +60,7 @@ TEST_P(ShippedPicture, IsAnUncompressedBottomUp24BitBitmapOf256By256)
 TEST_P(ShippedPicture, LiesBesideTheExecutable)
 {
     const std::string besideProgram =
-        std::string(VOLUMETRIC_FOG_PROGRAM)
-            .substr(0, std::string(VOLUMETRIC_FOG_PROGRAM).rfind('/'));
+        std::string(FOG_PROGRAM).substr(0, std::string(FOG_PROGRAM).rfind('/'));
     EXPECT_TRUE(contents(besideProgram + "/" + GetParam()) ==
                 contents(std::string(SHIPPED_PICTURES) + "/" + GetParam()));
 }
