@@ -21,6 +21,14 @@ std::vector<std::string> programCommand();
 // Whether the program under test is the Windows build's, run through a launcher.
 bool programIsWindows();
 
+// Skips the test, with the reason, when the program under test is the Windows build's: for a test
+// that cannot apply to it. Use it in a test's body or in its fixture's SetUp.
+#define SKIP_FOR_THE_WINDOWS_PROGRAM(reason)                                                       \
+    do {                                                                                           \
+        if (programIsWindows())                                                                    \
+            GTEST_SKIP() << "not for the Windows program: " << (reason);                           \
+    } while (false)
+
 // The message line, ended as the program's platform ends lines: Windows' C runtime writes "\r\n"
 // to standard output.
 extern const std::string notFoundLine;

@@ -73,6 +73,8 @@ TEST_F(Startup, UsesNoProcessorTimeOnceTheFrameIsDrawn)
 
 TEST_F(Startup, TakesToolkitOptionsAndIgnoresOtherArguments)
 {
+    SKIP_FOR_THE_WINDOWS_PROGRAM(
+        "-display is an X option, and Wine itself needs DISPLAY to name the X server");
     writeFlatTextures(folder, fixtureFloor, fixtureWall);
     // DISPLAY names no server; only the toolkit's -display option leads to the right one, so a
     // window shows only if the program took it.
