@@ -10,7 +10,9 @@
 
 namespace {
 
-Rgb patterned(int x, int y)
+// Red is the texel's column, green its row and blue their exclusive or, so that every texel
+// differs from its neighbours.
+Rgb columnRowXor(int x, int y)
 {
     return {static_cast<unsigned char>(x), static_cast<unsigned char>(y),
             static_cast<unsigned char>(x ^ y)};
@@ -28,10 +30,10 @@ const Seed seeds[] = {
     {"header-only", textureHeaderBytes},
     {"header-and-one-texel-byte", textureHeaderBytes + 1},
     {"header-and-two-texel-bytes", textureHeaderBytes + 2},
-    {"ten-texels", textureHeaderBytes + 3 * 10},
-    {"ten-texels-and-a-byte", textureHeaderBytes + 3 * 10 + 1},
+    {"ten-texels", textureHeaderBytes + textureTexelBytes * 10},
+    {"ten-texels-and-a-byte", textureHeaderBytes + textureTexelBytes * 10 + 1},
     {"half-the-texels", textureHeaderBytes + textureImageBytes / 2},
-    {"one-byte-short", textureHeaderBytes + textureImageBytes - 1},
+    {"one-byte-short", textureFileBytes - 1},
     {"whole", -1},
 };
 
@@ -44,7 +46,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const std::string folder = argv[1];
-    const std::vector<unsigned char> picture = makeBitmap(patterned);
+    const std::vector<unsigned char> picture = makeBitmap(columnRowXor);
 
     for (const Seed &seed : seeds) {
         std::vector<unsigned char> bytes = picture;

@@ -7,13 +7,13 @@
 
 #include "texture/textureFile.h"
 
+#include "tests/support/scriptedStream.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <sys/types.h>
 #include <vector>
 
 namespace {
@@ -23,22 +23,23 @@ namespace {
 // come from it, and the first one it holds only in part repeats to the end of the image: the
 // bytes it has, 0xFF from the read that met the end, and then the previous texel's bytes.
 __attribute__((no_sanitize("coverage"))) void expectedTexel(const uint8_t *data, size_t size,
-                                                            size_t, size_t texel, uint8_t rgb[3])
+                                                            size_t, size_t texel,
+                                                            uint8_t rgb[textureTexelBytes])
 {
-    uint8_t held[3] = {0, 0, 0};
+    uint8_t held[textureTexelBytes] = {0, 0, 0};
     if (size >= textureHeaderBytes) {
         const uint8_t *texels = data + textureHeaderBytes;
-        const size_t texelBytes = size - textureHeaderBytes;
-        const size_t whole = texelBytes / 3;
+        const size_t bytesAfterHeader = size - textureHeaderBytes;
+        const size_t whole = bytesAfterHeader / textureTexelBytes;
         if (texel < whole) {
-            for (int j = 0; j < 3; ++j)
-                held[j] = texels[3 * texel + j];
+            for (int j = 0; j < textureTexelBytes; ++j)
+                held[j] = texels[textureTexelBytes * texel + j];
         } else {
-            const size_t part = texelBytes % 3;
-            for (size_t j = 0; j < 3 && whole > 0; ++j)
-                held[j] = texels[3 * (whole - 1) + j];
+            const size_t part = bytesAfterHeader % textureTexelBytes;
+            for (size_t j = 0; j < textureTexelBytes && whole > 0; ++j)
+                held[j] = texels[textureTexelBytes * (whole - 1) + j];
             for (size_t j = 0; j < part; ++j)
-                held[j] = texels[3 * whole + j];
+                held[j] = texels[textureTexelBytes * whole + j];
             held[part] = 0xFF;
         }
     }
@@ -49,62 +50,28 @@ __attribute__((no_sanitize("coverage"))) void expectedTexel(const uint8_t *data,
 
 // The texel, red first, when every read from file offset failFrom on fails, failFrom being
 // inside the input: each byte before it is the file's, and each failing read leaves 0xFF.
-__attribute__((no_sanitize("coverage"))) void
-expectedTexelWithError(const uint8_t *data, size_t, size_t failFrom, size_t texel, uint8_t rgb[3])
+__attribute__((no_sanitize("coverage"))) void expectedTexelWithError(const uint8_t *data, size_t,
+                                                                     size_t failFrom, size_t texel,
+                                                                     uint8_t rgb[textureTexelBytes])
 {
-    for (size_t j = 0; j < 3; ++j) {
-        const size_t offset = textureHeaderBytes + 3 * texel + j;
-        rgb[2 - j] = offset < failFrom ? data[offset] : 0xFF;
+    for (size_t j = 0; j < textureTexelBytes; ++j) {
+        const size_t offset = textureHeaderBytes + textureTexelBytes * texel + j;
+        rgb[textureTexelBytes - 1 - j] = offset < failFrom ? data[offset] : 0xFF;
     }
 }
 
-// The input as a stream that hands it over in reads of lengths that vary along the file, and
-// whose reads fail from failFrom on (past the end, the end comes first). The C library's fread
-// asks again until it has all it wanted, so the lengths never make the reader's requests come
-// back short: those end only where the input does or the error begins. What the stream tests is
-// that the end, once reported, is not read past (asked again, it would go on with 0x77s, and
-// counts those reads), and, with the error, that the error falls on byte failFrom whatever the
-// reads before it took.
-struct UnevenSource {
-    const uint8_t *data;
-    size_t size;
-    size_t failFrom;
-    size_t offset = 0;
-    size_t failedReads = 0;
-    bool endReported = false;
-    size_t readsAfterTheEnd = 0;
-};
-
-ssize_t readUneven(void *cookie, char *buffer, size_t size)
+// The lengths of the reads of a stream that hands the input over unevenly: they vary along the
+// file, from 1 to 5000 bytes. The C library's fread asks again until it has all it wanted, so
+// they never make the reader's requests come back short: those end only where the input does or
+// the error begins. What the uneven stream tests is that the end, once reported, is not read
+// past, and, with an error, that the error falls on its byte whatever the reads before it took.
+size_t unevenLength(size_t offset)
 {
-    UnevenSource &source = *static_cast<UnevenSource *>(cookie);
-    if (source.offset >= source.failFrom) {
-        ++source.failedReads;
-        return -1;
-    }
-    if (source.endReported) {
-        ++source.readsAfterTheEnd;
-        std::memset(buffer, 0x77, size);
-        return static_cast<ssize_t>(size);
-    }
-    const size_t length = 1 + (source.offset * 2654435761u >> 7) % 5000;
-    const size_t available = std::min(source.size, source.failFrom) - source.offset;
-    const size_t count = std::min({size, length, available});
-    std::copy_n(source.data + source.offset, count, buffer);
-    source.offset += count;
-    source.endReported = count == 0;
-    return static_cast<ssize_t>(count);
-}
-
-std::FILE *openUneven(UnevenSource &source)
-{
-    cookie_io_functions_t functions = {};
-    functions.read = readUneven;
-    return fopencookie(&source, "rb", functions);
+    return 1 + (offset * 2654435761u >> 7) % 5000;
 }
 
 using Oracle = void (*)(const uint8_t *data, size_t size, size_t failFrom, size_t texel,
-                        uint8_t rgb[3]);
+                        uint8_t rgb[textureTexelBytes]);
 
 // Built without coverage, like the two closed forms: their comparisons would only crowd the
 // reader's in what libFuzzer traces.
@@ -112,8 +79,8 @@ __attribute__((no_sanitize("coverage"))) std::vector<uint8_t>
 expectedImage(const uint8_t *data, size_t size, size_t failFrom, Oracle oracle)
 {
     std::vector<uint8_t> image(textureImageBytes);
-    for (size_t texel = 0; texel < size_t(textureSize) * textureSize; ++texel)
-        oracle(data, size, failFrom, texel, &image[3 * texel]);
+    for (size_t texel = 0; texel < size_t(textureTexelCount); ++texel)
+        oracle(data, size, failFrom, texel, &image[textureTexelBytes * texel]);
     return image;
 }
 
@@ -133,8 +100,10 @@ void readAndCheck(std::FILE *file, size_t size, const char *how,
         return;
 
     const size_t texel =
-        (std::mismatch(image.begin(), image.end(), expected.begin()).first - image.begin()) / 3;
-    const uint8_t *got = &image[3 * texel], *want = &expected[3 * texel];
+        (std::mismatch(image.begin(), image.end(), expected.begin()).first - image.begin()) /
+        textureTexelBytes;
+    const uint8_t *got = &image[textureTexelBytes * texel],
+                  *want = &expected[textureTexelBytes * texel];
     std::fprintf(stderr,
                  "texel %zu of a %zu-byte file read %s is (%d, %d, %d), expected (%d, %d, %d)\n",
                  texel, size, how, got[0], got[1], got[2], want[0], want[1], want[2]);
@@ -152,11 +121,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     readAndCheck(fmemopen(size ? const_cast<uint8_t *>(data) : &empty, size, "rb"), size,
                  "from memory", untilTheEnd);
 
-    UnevenSource uneven = {data, size, size + 1};
-    readAndCheck(openUneven(uneven), size, "in uneven pieces", untilTheEnd);
-    if (uneven.readsAfterTheEnd != 0) {
+    const std::vector<unsigned char> bytes(data, data + size);
+    ScriptedStream uneven(bytes, StreamScript().handingOver(unevenLength));
+    readAndCheck(uneven.open(), size, "in uneven pieces", untilTheEnd);
+    if (uneven.readsAfterTheEnd() != 0) {
         std::fprintf(stderr, "%zu reads after the end of a %zu-byte file\n",
-                     uneven.readsAfterTheEnd, size);
+                     uneven.readsAfterTheEnd(), size);
         std::abort();
     }
 
@@ -166,14 +136,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // long input the error is put among its last few thousand bytes to keep each run short; in a
     // short one it can fall anywhere, the header included.
     const size_t failFrom = size - 1 - (data[0] * 997u + size / 2) % std::min<size_t>(size, 4096);
-    UnevenSource failing = {data, size, failFrom};
-    readAndCheck(openUneven(failing), size, "with a lasting error",
+    ScriptedStream failing(
+        bytes, StreamScript().handingOver(unevenLength).failingAt(failFrom, StreamScript::lasting));
+    readAndCheck(failing.open(), size, "with a lasting error",
                  expectedImage(data, size, failFrom, expectedTexelWithError));
     // Every read of the layout from the failing byte on is tried, once.
-    const size_t layoutBytes = textureHeaderBytes + textureImageBytes;
-    if (failFrom < layoutBytes && failing.failedReads != layoutBytes - failFrom) {
+    const size_t layoutBytes = textureFileBytes;
+    if (failFrom < layoutBytes && failing.failedReads() != layoutBytes - failFrom) {
         std::fprintf(stderr, "%zu failed reads from byte %zu of a %zu-byte file\n",
-                     failing.failedReads, failFrom, size);
+                     failing.failedReads(), failFrom, size);
         std::abort();
     }
     return 0;

@@ -1,12 +1,20 @@
 // The OpenGL calls of a real run, recorded by apitrace and held against what the scene is: the
 // set-up that no frame can show (the texture environment, the lens, the fog and its source), the
-// camera of each frame, and sixteen quads that tile the wall, the ground and the pit, each bound
+// camera of each frame, and the quads that tile the wall, the ground and the pit, each bound
 // to the picture of its surface and carrying its depth below ground as fog coordinate.
 
+#include "texture/textureFile.h"
+
 #include "tests/program/fogProgram.h"
+#include "tests/program/programTextures.h"
+#include "tests/scene/sceneCamera.h"
+#include "tests/scene/sceneFog.h"
 #include "tests/scene/sceneShape.h"
+#include "tests/support/apitraceDump.h"
+#include "tests/support/colour.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -14,71 +22,8 @@
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 
 namespace {
-
-struct Call {
-    std::string name;
-    std::map<std::string, std::string> arguments;
-
-    // The argument as the dump wrote it, or "missing".
-    std::string text(const std::string &argument) const
-    {
-        const auto found = arguments.find(argument);
-        return found == arguments.end() ? "missing" : found->second;
-    }
-
-    double number(const std::string &argument) const
-    {
-        return std::stod(arguments.at(argument));
-    }
-};
-
-using Arguments = std::map<std::string, std::string>;
-
-// Parses `apitrace dump` lines such as "58 glBindTexture(target = GL_TEXTURE_2D, texture = 2)".
-std::vector<Call> parseDump(const std::string &dump)
-{
-    static const std::regex callLine(R"(^\d+ (\w+)\((.*)\)(?: = .*)?$)");
-    static const std::regex argument(R"((\w+) = ([^,{}]+|\{[^}]*\}))");
-    std::vector<Call> calls;
-    std::istringstream lines(dump);
-    std::string line;
-    std::smatch match;
-    while (std::getline(lines, line)) {
-        if (!std::regex_match(line, match, callLine))
-            continue;
-        Call call{match[1], {}};
-        const std::string arguments = match[2];
-        for (std::sregex_iterator a(arguments.begin(), arguments.end(), argument), end; a != end;
-             ++a)
-            call.arguments[(*a)[1]] = (*a)[2];
-        calls.push_back(call);
-    }
-    return calls;
-}
-
-// The numbers of a list argument such as "{0.6, 0.2, 0, 1}".
-std::vector<double> numbers(const std::string &list)
-{
-    std::vector<double> values;
-    std::istringstream items(list.substr(1));
-    for (std::string item; std::getline(items, item, ',');)
-        values.push_back(std::stod(item));
-    return values;
-}
-
-// The flags of a bit mask argument such as "GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT".
-std::set<std::string> flags(const std::string &mask)
-{
-    std::set<std::string> names;
-    std::istringstream words(mask);
-    for (std::string word; words >> word;)
-        if (word != "|")
-            names.insert(word);
-    return names;
-}
 
 // What a picture uploaded from the flat fixtures shows: "floor", "wall" or "other".
 std::string pictureIn(const std::string &blobFile)
@@ -87,9 +32,9 @@ std::string pictureIn(const std::string &blobFile)
     const std::vector<unsigned char> texels{std::istreambuf_iterator<char>(file),
                                             std::istreambuf_iterator<char>()};
     auto allOf = [&texels](Rgb colour) {
-        if (texels.size() != 3u * 256 * 256)
+        if (texels.size() != size_t(textureImageBytes))
             return false;
-        for (size_t i = 0; i < texels.size(); i += 3)
+        for (size_t i = 0; i < texels.size(); i += textureTexelBytes)
             if (!(Rgb{texels[i], texels[i + 1], texels[i + 2]} == colour))
                 return false;
         return true;
@@ -108,7 +53,8 @@ void traceRun(std::vector<std::string> extraEnv, std::vector<Call> &calls)
     // the sanitizer build, traced runs leave the leak check to the untraced ones.
     extraEnv.push_back(asanOptionsWith("detect_leaks=0"));
     {
-        FogProgram program(folder.path(), extraEnv, {"apitrace", "trace", "-o", trace});
+        FogProgram program(folder.path(), ProgramOptions().withEnvironment(extraEnv).withWrapper(
+                                              {"apitrace", "trace", "-o", trace}));
         ASSERT_NE(program.window, noWindow) << "the window did not appear";
         // Once the window shows something other than the white behind it, a frame is done.
         program.frameWhen([](const Capture &c) {
@@ -156,14 +102,6 @@ std::vector<Call> setUpCalls(const std::vector<Call> &calls)
             setUp.push_back(call);
     }
     return setUp;
-}
-
-std::vector<std::string> namesOf(const std::vector<Call> &calls)
-{
-    std::vector<std::string> names;
-    for (const Call &call : calls)
-        names.push_back(call.name);
-    return names;
 }
 
 // The texture names the set-up generated, in their order.
@@ -250,8 +188,8 @@ TEST(CallStream, SetUpGivesTheLensTheTwoPicturesTextureReplaceAndFogFromFogCoord
                             {{"target", "GL_TEXTURE_2D"},
                              {"level", "0"},
                              {"internalformat", "GL_RGB"},
-                             {"width", "256"},
-                             {"height", "256"},
+                             {"width", std::to_string(textureSize)},
+                             {"height", std::to_string(textureSize)},
                              {"border", "0"},
                              {"format", "GL_RGB"},
                              {"type", "GL_UNSIGNED_BYTE"},
@@ -339,7 +277,8 @@ TEST(CallStream, FrameClearsPlacesTheCameraAndDrawsTheSceneWithDepthAsFogCoordin
     ASSERT_EQ(namesOf(frame), expectedNames);
     expectClearAndCamera(frame);
 
-    std::vector<TexturedQuad> quads;
+    std::vector<Quad> quads;
+    std::vector<std::array<TexCoord, 4>> texCoords;
     std::vector<std::string> boundPicture;
     const std::map<std::string, std::string> pictures = pictureOfTexture(all);
     for (size_t at = cameraCalls.size(); frame[at].name == "glBindTexture"; at += 15) {
@@ -348,25 +287,31 @@ TEST(CallStream, FrameClearsPlacesTheCameraAndDrawsTheSceneWithDepthAsFogCoordin
         const auto picture = pictures.find(frame[at].arguments.at("texture"));
         boundPicture.push_back(picture == pictures.end() ? "none" : picture->second);
         EXPECT_EQ(frame[at + 1].arguments.at("mode"), "GL_QUADS") << quad;
-        TexturedQuad drawn;
+        Quad drawn;
+        std::array<TexCoord, 4> given;
         for (int c = 0; c < 4; ++c) {
             const Call &fog = frame[at + 2 + 3 * c], &texCoord = frame[at + 3 + 3 * c],
                        &vertex = frame[at + 4 + 3 * c];
             drawn.corners[c] = {vertex.number("x"), vertex.number("y"), vertex.number("z")};
-            drawn.texCoords[c][0] = texCoord.number("s");
-            drawn.texCoords[c][1] = texCoord.number("t");
+            given[c] = {texCoord.number("s"), texCoord.number("t")};
             // Every vertex's fog coordinate is its depth below ground, and only the pit has any.
             const double depthBelowGround = vertex.number("y") < 0 ? -vertex.number("y") : 0.0;
             EXPECT_EQ(fog.number("coord"), depthBelowGround) << quad << ", corner " << c;
         }
         quads.push_back(drawn);
+        texCoords.push_back(given);
     }
 
-    const std::vector<const Surface *> surfaces = expectQuadsFormTheScene(quads);
+    EXPECT_TRUE(eachLiesOnASurface(quads));
+    EXPECT_TRUE(eachLiesInItsSurfacesPlane(quads));
+    EXPECT_TRUE(eachRunsCounterClockwiseFromTheEye(quads));
+    EXPECT_TRUE(eachCornerHasTheTexCoordsOfTheSceneOrder(texCoords));
+    EXPECT_TRUE(eachCornerIsWhereItsTexCoordsPutIt(quads, texCoords));
+    EXPECT_TRUE(everySquareIsCoveredOnce(quads));
     for (size_t q = 0; q < quads.size(); ++q) {
-        if (surfaces[q]) {
-            EXPECT_EQ(boundPicture[q], surfaces[q]->picture == Picture::floor ? "floor" : "wall")
-                << "the texture bound for quad " << q << " on the " << surfaces[q]->name;
+        if (const Surface *surface = surfaceUnder(quads[q])) {
+            EXPECT_EQ(boundPicture[q], surface->picture == Picture::floor ? "floor" : "wall")
+                << "the texture bound for quad " << q << " on the " << surface->name;
         }
     }
 }
@@ -374,7 +319,7 @@ TEST(CallStream, FrameClearsPlacesTheCameraAndDrawsTheSceneWithDepthAsFogCoordin
 TEST(CallStream, WithoutTheExtensionAFrameOnlyClearsPlacesTheCameraAndFlushes)
 {
     std::vector<Call> all;
-    ASSERT_NO_FATAL_FAILURE(traceRun({hideFogCoord}, all));
+    ASSERT_NO_FATAL_FAILURE(traceRun({mesaWithoutFogCoord}, all));
     const std::vector<Call> frame = firstFrame(all);
 
     std::vector<std::string> expectedNames = cameraCalls;

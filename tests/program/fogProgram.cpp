@@ -1,49 +1,21 @@
 #include "tests/program/fogProgram.h"
 
+#include "tests/scene/sceneCamera.h"
+#include "tests/scene/sceneFog.h"
+#include "tests/scene/scenePoints.h"
+#include "tests/support/colour.h"
 #include "tests/support/virtualDisplay.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <gtest/gtest.h>
-#include <stdexcept>
 
 namespace {
 
-// Points of the scene whose colour the fog formula gives; the surface each lies on tells its
-// picture, its plane and whether it takes height fog.
-const struct {
-    const char *place;
-    Point point;
-} scenePoints[] = {
-    {"wall, upper right", {10, 15, 0}},
-    {"wall, lower left", {-10, 4, 0}},
-    {"wall just above the pit", {0, 2, 0}},
-    {"ground right of the pit, front", {8, 0, 14}},
-    {"ground left of the pit, rear", {-10, 0, 4}},
-    {"pit floor", pitFloorPoint},
-    {"pit floor, left", {-3, -10, 2}},
-    {"pit back side, just below the rim", {-2, -0.5, 0}},
-    {"pit back side, halfway down", {0, -5, 0}},
-    {"pit back side, near the bottom", {2, -9, 0}},
-    {"pit left side, halfway down", {-5, -5, 8}},
-    {"pit left side, near the bottom", {-5, -8, 3}},
-    {"pit right side, a quarter down", {5, -2.5, 8}},
-};
-
-unsigned char patternBlue(Picture picture)
+std::vector<std::string> commandLine(const ProgramOptions &options)
 {
-    return picture == Picture::floor ? 40 : 200;
-}
-
-std::vector<std::string> commandLine(const std::vector<std::string> &wrapper,
-                                     const std::vector<std::string> &program,
-                                     const std::vector<std::string> &arguments)
-{
-    std::vector<std::string> command = wrapper;
-    command.insert(command.end(), program.begin(), program.end());
-    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> command = options.wrapper;
+    command.insert(command.end(), options.command.begin(), options.command.end());
+    command.insert(command.end(), options.arguments.begin(), options.arguments.end());
     return command;
 }
 
@@ -59,7 +31,7 @@ std::vector<std::string> programCommand()
 {
     const char *program = environment("FOG_PROGRAM");
     if (!program)
-        return {VOLUMETRIC_FOG_PROGRAM};
+        return {FOG_PROGRAM};
     if (const char *launcher = environment("FOG_PROGRAM_LAUNCHER"))
         return {launcher, program};
     return {program};
@@ -75,93 +47,39 @@ const std::string notFoundLine =
     std::string("EXT_fog_coord not found, you may need a newer driver!") +
     (programIsWindows() ? "\r\n" : "\n");
 
-bool allBlack(const Capture &c)
-{
-    return std::all_of(c.pixels.begin(), c.pixels.end(), [](const Rgb &pixel) {
-        return pixel == Rgb{0, 0, 0};
-    });
-}
-
 std::string asanOptionsWith(const std::string &more)
 {
     const char *options = std::getenv("ASAN_OPTIONS");
     return std::string("ASAN_OPTIONS=") + (options ? options : "") + ":" + more;
 }
 
-void writePicture(const std::string &path, const std::vector<unsigned char> &bytes)
+ProgramOptions &ProgramOptions::withEnvironment(std::vector<std::string> assignments)
 {
-    if (!writeFile(path, bytes))
-        throw std::runtime_error("cannot write " + path);
+    environment = std::move(assignments);
+    return *this;
 }
 
-void writeFlatTextures(const ScratchFolder &folder, Rgb floor, Rgb wall)
+ProgramOptions &ProgramOptions::withWrapper(std::vector<std::string> words)
 {
-    writePicture(folder.file("floor.bmp"), makeBitmap([floor](int, int) { return floor; }));
-    writePicture(folder.file("wall.bmp"), makeBitmap([wall](int, int) { return wall; }));
+    wrapper = std::move(words);
+    return *this;
 }
 
-void writePatternedTextures(const ScratchFolder &folder)
+ProgramOptions &ProgramOptions::withArguments(std::vector<std::string> words)
 {
-    for (Picture picture : {Picture::floor, Picture::wall})
-        writePicture(folder.file(picture == Picture::floor ? "floor.bmp" : "wall.bmp"),
-                     makeBitmap([picture](int x, int y) {
-                         return Rgb{static_cast<unsigned char>(x), static_cast<unsigned char>(y),
-                                    patternBlue(picture)};
-                     }));
+    arguments = std::move(words);
+    return *this;
 }
 
-Rgb patternAt(Picture picture, double s, double t)
+ProgramOptions &ProgramOptions::withCommand(std::vector<std::string> program)
 {
-    // Texel i has its centre at i + 0.5 texel widths; between two centres the filter blends
-    // linearly, so a channel that counts texels reads the position itself.
-    auto texelPosition = [](double coordinate) {
-        return static_cast<unsigned char>(
-            std::lround(std::clamp(256 * coordinate - 0.5, 0.0, 255.0)));
-    };
-    return {texelPosition(s), texelPosition(t), patternBlue(picture)};
+    command = std::move(program);
+    return *this;
 }
 
-Rgb fogged(Rgb texel, double depth)
-{
-    const double f = std::clamp((10.0 - depth) / 10.0, 0.0, 1.0);
-    auto blend = [f](unsigned char colour, unsigned char fog) {
-        return static_cast<unsigned char>(std::lround(f * colour + (1 - f) * fog));
-    };
-    return {blend(texel.r, fogColour.r), blend(texel.g, fogColour.g), blend(texel.b, fogColour.b)};
-}
-
-void expectSceneFogged(const Capture &frame, Rgb floor, Rgb wall)
-{
-    for (const auto &p : scenePoints) {
-        const Surface *surface = surfaceAt(p.point);
-        if (!surface) {
-            ADD_FAILURE() << p.place << " lies on no surface of the scene";
-            continue;
-        }
-        const Pixel pixel = pixelShowing(p.point);
-        if (pixel.column < 0 || pixel.column >= frame.width || pixel.row < 0 ||
-            pixel.row >= frame.height) {
-            ADD_FAILURE() << p.place << " lies outside the window";
-            continue;
-        }
-        // The pixel's centre sees a point a little beside the one asked for; its depth is what
-        // fogs it.
-        const char plane = planeAxisOf(*surface);
-        const Point seen = pointSeenAt(pixel, plane, coordinate(p.point, plane));
-        const double depth = surface->inPit ? -seen.y : 0.0;
-        const Rgb expected = fogged(surface->picture == Picture::floor ? floor : wall, depth);
-        const Rgb shown = frame.at(pixel.column, pixel.row);
-        EXPECT_TRUE(near(shown, expected))
-            << p.place << " at pixel (" << pixel.column << ", " << pixel.row << "), depth " << depth
-            << ": shows " << describe(shown) << ", expected " << describe(expected);
-    }
-}
-
-FogProgram::FogProgram(const std::string &workDir, const std::vector<std::string> &extraEnv,
-                       const std::vector<std::string> &wrapper,
-                       const std::vector<std::string> &arguments,
-                       const std::vector<std::string> &program)
-    : process((virtualDisplay(), commandLine(wrapper, program, arguments)), workDir, extraEnv)
+// The display is started first: the program finds it through DISPLAY.
+FogProgram::FogProgram(const std::string &workDir, const ProgramOptions &options)
+    : process((virtualDisplay(), commandLine(options)), workDir, options.environment)
 {
     window = windows.find(windowTitle, std::chrono::seconds(20));
 }

@@ -1,81 +1,68 @@
 #pragma once
 
-// The real executable, started under the test's private X server in a folder of its own, and
-// its window.
+// The program under test, started under the test's private X server in a folder of its own, and
+// its window. The program is this build's executable, or the one that the environment's
+// FOG_PROGRAM names, started through FOG_PROGRAM_LAUNCHER if that is set (wine, for the Windows
+// build's).
 
-#include "tests/scene/sceneCamera.h"
-#include "tests/scene/sceneShape.h"
-#include "tests/support/colour.h"
 #include "tests/support/runningProgram.h"
 #include "tests/support/window.h"
-#include "tools/bitmap.h"
 
+#include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 const char windowTitle[] = "OpenGL Demo - Volumetric Fog (EXT_fog_coord)";
 
-// The command that starts the program under test: this build's executable, or the one that the
-// environment's FOG_PROGRAM names, started through FOG_PROGRAM_LAUNCHER if that is set (wine,
-// for the Windows build's).
+// The command that starts the program under test.
 std::vector<std::string> programCommand();
 
 // Whether the program under test is the Windows build's, run through a launcher.
 bool programIsWindows();
 
+// Skips the test, with the reason, when the program under test is the Windows build's: for a test
+// that cannot apply to it. Use it in a test's body or in its fixture's SetUp.
+#define SKIP_FOR_THE_WINDOWS_PROGRAM(reason)                                                       \
+    do {                                                                                           \
+        if (programIsWindows())                                                                    \
+            GTEST_SKIP() << "not for the Windows program: " << (reason);                           \
+    } while (false)
+
 // The message line, ended as the program's platform ends lines: Windows' C runtime writes "\r\n"
 // to standard output.
 extern const std::string notFoundLine;
 
-// Hides EXT_fog_coord from Mesa's extension string: it lists only extensions from before 1999.
-const char hideFogCoord[] = "MESA_EXTENSION_MAX_YEAR=1998";
-
-// Whether every pixel of the capture is black.
-bool allBlack(const Capture &c);
-
-// The pure fog colour, (0.6, 0.2, 0.0) in bytes.
-const Rgb fogColour = {153, 51, 0};
-
-// A point in the middle of the pit's floor, ten units down, where the fog is solid.
-const Point pitFloorPoint = {0, -10, 3};
-
-// The colours of the flat fixture pictures.
-const Rgb fixtureFloor = {60, 200, 90};
-const Rgb fixtureWall = {40, 120, 230};
+// An environment in which Mesa's extension string lists only extensions from before 1999, and
+// so not EXT_fog_coord.
+const char mesaWithoutFogCoord[] = "MESA_EXTENSION_MAX_YEAR=1998";
 
 // An ASAN_OPTIONS assignment for a program's environment: the options the test runs with, then
 // more. Outside the sanitizer build it has no effect.
 std::string asanOptionsWith(const std::string &more);
 
-// Writes a file, or throws for the test to report when it cannot.
-void writePicture(const std::string &path, const std::vector<unsigned char> &bytes);
+// How to start the program, each part set by name, for example
+//   ProgramOptions().withEnvironment({mesaWithoutFogCoord})
+//   ProgramOptions().withWrapper({"apitrace", "trace", "-o", trace})
+struct ProgramOptions {
+    // Assignments such as "NAME=value" added to the program's environment.
+    ProgramOptions &withEnvironment(std::vector<std::string> assignments);
+    // A command put in front of the program's, which starts it.
+    ProgramOptions &withWrapper(std::vector<std::string> command);
+    // The program's arguments.
+    ProgramOptions &withArguments(std::vector<std::string> words);
+    // The program to start in place of the program under test.
+    ProgramOptions &withCommand(std::vector<std::string> program);
 
-// Writes floor.bmp and wall.bmp, each of one flat colour, into folder.
-void writeFlatTextures(const ScratchFolder &folder, Rgb floor, Rgb wall);
-
-// Writes floor.bmp and wall.bmp as pictures in which every texel tells where it lies: red is its
-// column, green its row, and blue tells the floor's picture from the wall's.
-void writePatternedTextures(const ScratchFolder &folder);
-
-// What a patterned picture shows at texture coordinates (s, t), 0 to 1, filtered linearly
-// between the texels around them.
-Rgb patternAt(Picture picture, double s, double t);
-
-// The colour linear fog gives a texel at a fog coordinate of depth: clear at 0, pure fog from 10.
-Rgb fogged(Rgb texel, double depth);
-
-// Checks a frame at thirteen points of the wall, the ground and the pit against the fog formula,
-// for floor and wall textures of one flat colour each.
-void expectSceneFogged(const Capture &frame, Rgb floor, Rgb wall);
+    std::vector<std::string> environment, wrapper, arguments;
+    std::vector<std::string> command = programCommand();
+};
 
 class FogProgram {
   public:
-    // Starts the program in workDir, prefixed by a wrapper command if one is given, and waits
-    // for its window.
-    explicit FogProgram(const std::string &workDir, const std::vector<std::string> &extraEnv = {},
-                        const std::vector<std::string> &wrapper = {},
-                        const std::vector<std::string> &arguments = {},
-                        const std::vector<std::string> &program = programCommand());
+    // Starts the program in workDir and waits for its window.
+    explicit FogProgram(const std::string &workDir,
+                        const ProgramOptions &options = ProgramOptions());
     ~FogProgram();
 
     // Reads the window until shows() holds of it, for at most 20 seconds; returns the last

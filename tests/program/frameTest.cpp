@@ -3,7 +3,13 @@
 // formula.
 
 #include "tests/program/fogProgram.h"
+#include "tests/program/programTextures.h"
+#include "tests/program/startedProgram.h"
 #include "tests/scene/sceneCamera.h"
+#include "tests/scene/sceneFog.h"
+#include "tests/scene/scenePoints.h"
+#include "tests/scene/sceneShape.h"
+#include "tests/support/colour.h"
 #include "tests/support/virtualDisplay.h"
 
 #include <cmath>
@@ -37,7 +43,8 @@ const TextureSetting textureSettings[] = {
 const std::string drivers[] = {"llvmpipe", "softpipe"};
 
 // The environment that has Mesa load the driver, once checked that it does: the renderer string
-// names the driver loaded, and the helper asks on this test's own X server.
+// names the driver loaded, and the helper asks on this test's own X server. The Windows program
+// under Wine draws through the same Mesa, which reads the same variable.
 std::vector<std::string> choosingDriver(const std::string &driver)
 {
     const std::vector<std::string> environment = {"GALLIUM_DRIVER=" + driver};
@@ -47,7 +54,8 @@ std::vector<std::string> choosingDriver(const std::string &driver)
     return environment;
 }
 
-class DrawnFrame : public testing::TestWithParam<std::tuple<std::string, TextureSetting>> {
+class DrawnFrame : public StartedProgram,
+                   public testing::WithParamInterface<std::tuple<std::string, TextureSetting>> {
   protected:
     void SetUp() override
     {
@@ -57,27 +65,22 @@ class DrawnFrame : public testing::TestWithParam<std::tuple<std::string, Texture
         const TextureSetting &setting = textureSetting();
         if (setting.writeFiles)
             writeFlatTextures(folder, setting.floor, setting.wall);
-        program = std::make_unique<FogProgram>(folder.path(), environment);
-        ASSERT_NE(program->window, noWindow) << "the window did not appear";
-
-        frame = program->foggedFrame();
-        ASSERT_EQ(frame.width, windowSide);
-        ASSERT_EQ(frame.height, windowSide);
+        ASSERT_NO_FATAL_FAILURE(start(ProgramOptions().withEnvironment(environment)));
+        ASSERT_NO_FATAL_FAILURE(takeFoggedFrame());
     }
 
     static const TextureSetting &textureSetting()
     {
         return std::get<1>(GetParam());
     }
-
-    ScratchFolder folder;
-    std::unique_ptr<FogProgram> program;
-    Capture frame;
 };
 
 TEST_P(DrawnFrame, ShowsClearWallAndGroundAndAPitFoggedByDepth)
 {
-    expectSceneFogged(frame, textureSetting().floor, textureSetting().wall);
+    for (const ScenePoint &probed : probedPoints)
+        EXPECT_TRUE(showsItsSurfaceFogged(frame, probed.point, textureSetting().floor,
+                                          textureSetting().wall))
+            << probed.place;
 }
 
 TEST_P(DrawnFrame, PitFloorIsPureFogColourAndTheBackSideHalfwayDownIsHalfBlended)
@@ -130,12 +133,12 @@ INSTANTIATE_TEST_SUITE_P(Program, DrawnFrame,
                              return std::get<0>(named.param) + "_" + std::get<1>(named.param).name;
                          });
 
-// With pictures whose every texel tells where it lies, the frame shows which texel lands on each
-// pixel. Every pixel that sees a square of a surface well inside its edges must show the texel
-// that the scene puts there: each square shows its whole picture once, upright as seen from the
-// eye, clear above ground and fogged by depth in the pit. A pixel that sees no surface at all
-// would show the black clear colour, but the scene fills the window.
-class PatternedFrame : public testing::TestWithParam<std::string> {};
+// With position-coded pictures, whose every texel tells where it lies, the frame shows which texel
+// lands on each pixel. Every pixel that sees a square of a surface well inside its edges must show
+// the texel that the scene puts there: each square shows its whole picture once, upright as seen
+// from the eye, clear above ground and fogged by depth in the pit. A pixel that sees no surface at
+// all would show the black clear colour, but the scene fills the window.
+class PatternedFrame : public StartedProgram, public testing::WithParamInterface<std::string> {};
 
 // What a pixel sees, and what it must show.
 struct Sight {
@@ -170,7 +173,7 @@ Sight sightAt(Pixel pixel)
             continue;
         nearest = distance;
         sight.surface = &surface;
-        const Rgb texel = patternAt(surface.picture, s, t);
+        const Rgb texel = positionCodeAt(surface.picture, s, t);
         sight.expected = surface.inPit ? fogged(texel, -seen.y) : texel;
     }
     return sight;
@@ -180,13 +183,9 @@ TEST_P(PatternedFrame, EverySquareOfTheSceneShowsItsWholePictureUpright)
 {
     const std::vector<std::string> environment = choosingDriver(GetParam());
     ASSERT_FALSE(HasFailure());
-    ScratchFolder folder;
-    writePatternedTextures(folder);
-    FogProgram program(folder.path(), environment);
-    ASSERT_NE(program.window, noWindow) << "the window did not appear";
-    const Capture frame = program.foggedFrame();
-    ASSERT_EQ(frame.width, windowSide);
-    ASSERT_EQ(frame.height, windowSide);
+    writePositionCodedTextures(folder);
+    ASSERT_NO_FATAL_FAILURE(start(ProgramOptions().withEnvironment(environment)));
+    ASSERT_NO_FATAL_FAILURE(takeFoggedFrame());
 
     struct Tally {
         int checked = 0, wrong = 0;

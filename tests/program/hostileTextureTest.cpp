@@ -3,9 +3,12 @@
 // rules give. In the sanitizer build any memory error, undefined behaviour or leak would appear
 // on standard error and end the program with a failing status.
 
-#include "texture/texture.h"
+#include "texture/textureFile.h"
 
 #include "tests/program/fogProgram.h"
+#include "tests/program/programTextures.h"
+#include "tests/program/startedProgram.h"
+#include "tests/scene/scenePoints.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -54,7 +57,7 @@ const HostileFile hostileFiles[] = {
      [](const fs::path &f) {
          // Four whole texels and the blue of a fifth; the rest, almost all, repeat that.
          std::vector<unsigned char> content = paintedPicture();
-         content.resize(textureHeaderBytes + 3 * 4 + 1);
+         content.resize(textureHeaderBytes + textureTexelBytes * 4 + 1);
          writePicture(f, content);
      },
      {paint.r, 0xFF, paint.b}},
@@ -71,23 +74,26 @@ const HostileFile hostileFiles[] = {
      {0, 0, 0}},
 };
 
-class HostileFloorFile : public testing::TestWithParam<HostileFile> {};
+class HostileFloorFile : public StartedProgram, public testing::WithParamInterface<HostileFile> {};
 
 TEST_P(HostileFloorFile, IsReadSilentlyAndTheGroundShowsWhatTheLoaderMadeOfIt)
 {
-    ScratchFolder folder;
+    SKIP_FOR_THE_WINDOWS_PROGRAM(
+        "under Wine its toolkit takes DISPLAY, the X server's name, for a Windows display device, "
+        "fails to open that and says so on standard error, which must stay empty here");
     writeFlatTextures(folder, fixtureFloor, fixtureWall);
     fs::remove(folder.file("floor.bmp"));
     GetParam().make(folder.file("floor.bmp"));
 
-    FogProgram program(folder.path());
-    ASSERT_NE(program.window, noWindow) << "the window did not appear";
-    const Capture frame = program.foggedFrame();
-    expectSceneFogged(frame, GetParam().texels, fixtureWall);
+    ASSERT_NO_FATAL_FAILURE(start());
+    frame = program->foggedFrame();
+    for (const ScenePoint &probed : probedPoints)
+        EXPECT_TRUE(showsItsSurfaceFogged(frame, probed.point, GetParam().texels, fixtureWall))
+            << probed.place;
 
-    EXPECT_TRUE(endedNormallyWithStatusZero(program.close()));
-    EXPECT_EQ(program.process.outputSoFar(), "");
-    EXPECT_EQ(program.process.errorOutputSoFar(), "");
+    EXPECT_TRUE(endedNormallyWithStatusZero(program->close()));
+    EXPECT_EQ(program->process.outputSoFar(), "");
+    EXPECT_EQ(program->process.errorOutputSoFar(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, HostileFloorFile, testing::ValuesIn(hostileFiles),
@@ -97,17 +103,17 @@ INSTANTIATE_TEST_SUITE_P(Program, HostileFloorFile, testing::ValuesIn(hostileFil
 // The checks above can only catch a report if the program carries the sanitizers and its standard
 // error reaches the test. AddressSanitizer, asked for its help, answers there. Code checked for
 // undefined behaviour calls the sanitizer's handlers, and the ones that stop the program.
-TEST(SanitizerBuild, ProgramCarriesBothSanitizersAndItsReportsReachTheTest)
+using SanitizerBuild = StartedProgram;
+
+TEST_F(SanitizerBuild, ProgramCarriesBothSanitizersAndItsReportsReachTheTest)
 {
-    ScratchFolder folder;
+    SKIP_FOR_THE_WINDOWS_PROGRAM("it is built without the sanitizers");
     writeFlatTextures(folder, fixtureFloor, fixtureWall);
-    FogProgram program(folder.path(), {asanOptionsWith("help=1")});
-    ASSERT_NE(program.window, noWindow);
-    EXPECT_NE(program.process.errorOutputSoFar().find("Available flags for AddressSanitizer"),
+    ASSERT_NO_FATAL_FAILURE(start(ProgramOptions().withEnvironment({asanOptionsWith("help=1")})));
+    EXPECT_NE(program->process.errorOutputSoFar().find("Available flags for AddressSanitizer"),
               std::string::npos);
 
-    const std::string imports =
-        commandOutput({"nm", "--dynamic", "--undefined-only", VOLUMETRIC_FOG_PROGRAM});
+    const std::string imports = commandOutput({"nm", "--dynamic", "--undefined-only", FOG_PROGRAM});
     EXPECT_NE(imports.find("__ubsan_handle_out_of_bounds_abort"), std::string::npos) << imports;
 }
 #endif

@@ -2,77 +2,91 @@
 // the toolkit's own options.
 
 #include "tests/program/fogProgram.h"
+#include "tests/program/programTextures.h"
+#include "tests/program/startedProgram.h"
 #include "tests/scene/sceneCamera.h"
+#include "tests/scene/sceneFog.h"
+#include "tests/scene/scenePoints.h"
+#include "tests/support/colour.h"
 #include "tests/support/virtualDisplay.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
 
-// The root window behind the program's is white, so a black window has been drawn into.
-TEST(Startup, WithoutTheExtensionPrintsOneLineAtOnceAndShowsABlackWindowAtItsPlace)
+using Startup = StartedProgram;
+
+bool allBlack(const Capture &c)
 {
-    ScratchFolder folder;
+    return std::all_of(c.pixels.begin(), c.pixels.end(), [](const Rgb &pixel) {
+        return pixel == Rgb{0, 0, 0};
+    });
+}
+
+// The root window behind the program's is white, so a black window has been drawn into.
+TEST_F(Startup, WithoutTheExtensionPrintsOneLineAtOnceAndShowsABlackWindowAtItsPlace)
+{
     writeFlatTextures(folder, fixtureFloor, fixtureWall);
-    FogProgram program(folder.path(), {hideFogCoord});
-    ASSERT_NE(program.window, noWindow);
+    ASSERT_NO_FATAL_FAILURE(start(ProgramOptions().withEnvironment({mesaWithoutFogCoord})));
 
     // The line arrives through a pipe while the program is still running.
-    EXPECT_EQ(program.process.outputAfterFirstLine(std::chrono::seconds(20)), notFoundLine);
-    EXPECT_TRUE(program.process.running());
+    EXPECT_EQ(program->process.outputAfterFirstLine(std::chrono::seconds(20)), notFoundLine);
+    EXPECT_TRUE(program->process.running());
 
     int x, y, width, height;
-    program.windows.geometry(program.window, x, y, width, height);
+    program->windows.geometry(program->window, x, y, width, height);
     EXPECT_EQ(width, windowSide);
     EXPECT_EQ(height, windowSide);
     // Windows places the window's frame at the position asked for, not its client area.
     if (!programIsWindows()) {
-        EXPECT_EQ(x, 100);
-        EXPECT_EQ(y, 100);
+        EXPECT_EQ(x, windowLeft);
+        EXPECT_EQ(y, windowTop);
     }
 
-    const Capture frame = program.frameWhen(allBlack);
+    frame = program->frameWhen(allBlack);
     EXPECT_TRUE(allBlack(frame)) << "the pixel at the window's centre shows "
                                  << describe(frame.at(windowSide / 2, windowSide / 2));
 
-    EXPECT_TRUE(endedNormallyWithStatusZero(program.close()));
-    EXPECT_EQ(program.process.outputSoFar(), notFoundLine) << "more than the one line";
+    EXPECT_TRUE(endedNormallyWithStatusZero(program->close()));
+    EXPECT_EQ(program->process.outputSoFar(), notFoundLine) << "more than the one line";
 }
 
 // The picture never changes: once it is drawn, the program waits for the window system.
-TEST(Startup, UsesNoProcessorTimeOnceTheFrameIsDrawn)
+TEST_F(Startup, UsesNoProcessorTimeOnceTheFrameIsDrawn)
 {
-    ScratchFolder folder;
     writeFlatTextures(folder, fixtureFloor, fixtureWall);
-    FogProgram program(folder.path());
-    ASSERT_NE(program.window, noWindow);
-    program.foggedFrame();
+    ASSERT_NO_FATAL_FAILURE(start());
+    program->foggedFrame();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
-    const long before = program.process.cpuTicks();
+    const long before = program->process.cpuTicks();
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    const long used = program.process.cpuTicks() - before;
+    const long used = program->process.cpuTicks() - before;
 
     // A program that redrew or polled all the while would use a good share of two seconds.
     EXPECT_LE(used, 2) << "ticks of " << sysconf(_SC_CLK_TCK) << " per second";
-    EXPECT_TRUE(program.process.running());
+    EXPECT_TRUE(program->process.running());
 }
 
-TEST(Startup, TakesToolkitOptionsAndIgnoresOtherArguments)
+TEST_F(Startup, TakesToolkitOptionsAndIgnoresOtherArguments)
 {
-    ScratchFolder folder;
+    SKIP_FOR_THE_WINDOWS_PROGRAM(
+        "-display is an X option, and Wine itself needs DISPLAY to name the X server");
     writeFlatTextures(folder, fixtureFloor, fixtureWall);
-    // DISPLAY names no server; only the toolkit's -display option leads to the right one.
-    FogProgram program(folder.path(), {"DISPLAY=:no-such-display"}, {},
-                       {"-display", virtualDisplay(), "--some-argument", "more"});
-    ASSERT_NE(program.window, noWindow) << "the window did not open on the -display given";
+    // DISPLAY names no server; only the toolkit's -display option leads to the right one, so a
+    // window shows only if the program took it.
+    ASSERT_NO_FATAL_FAILURE(
+        start(ProgramOptions()
+                  .withEnvironment({"DISPLAY=:no-such-display"})
+                  .withArguments({"-display", virtualDisplay(), "--some-argument", "more"})));
 
-    const Capture frame = program.foggedFrame();
+    frame = program->foggedFrame();
     const Pixel pitFloor = pixelShowing(pitFloorPoint);
     EXPECT_EQ(frame.at(pitFloor.column, pitFloor.row), fogColour);
-    EXPECT_EQ(program.process.outputSoFar(), "");
+    EXPECT_EQ(program->process.outputSoFar(), "");
 }
 
 } // namespace

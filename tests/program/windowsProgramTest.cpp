@@ -3,6 +3,7 @@
 // pictures.
 
 #include "tests/program/fogProgram.h"
+#include "tests/scene/sceneCamera.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -27,7 +28,7 @@ std::set<std::string> packagedFiles()
 // The frame of the program started in folder, once the pit's floor shows the fog.
 Capture frameOf(const std::vector<std::string> &program, const std::string &folder)
 {
-    FogProgram running(folder, {}, {}, {}, program);
+    FogProgram running(folder, ProgramOptions().withCommand(program));
     if (running.window == noWindow) {
         ADD_FAILURE() << program.back() << ": the window did not appear";
         return {};
@@ -60,7 +61,7 @@ TEST(WindowsPackage, UnpackedProgramShowsTheLinuxFrameOnTheShippedPictures)
     ScratchFolder pictures;
     for (const char *name : {"floor.bmp", "wall.bmp"})
         std::filesystem::copy_file(std::string(SHIPPED_PICTURES) + "/" + name, pictures.file(name));
-    const Capture linuxFrame = frameOf({VOLUMETRIC_FOG_PROGRAM}, pictures.path());
+    const Capture linuxFrame = frameOf({FOG_PROGRAM}, pictures.path());
 
     ASSERT_EQ(windowsFrame.width, linuxFrame.width);
     ASSERT_EQ(windowsFrame.height, linuxFrame.height);

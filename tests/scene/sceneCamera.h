@@ -1,13 +1,16 @@
 #pragma once
 
-// Where the program's camera puts scene points in its square window, worked out from the
-// camera's placement and lens rather than taken from OpenGL, so that a test can say which pixel
-// shows which point of the scene.
+// The program's square window and its place on the screen, and where the program's camera puts
+// scene points in that window, worked out from the camera's placement and lens rather than taken
+// from OpenGL, so that a test can say which pixel shows which point of the scene.
 
 #include "tests/scene/point.h"
 
 // The side of the program's square window, in pixels.
 constexpr int windowSide = 500;
+
+// Where the program asks for its window's top left corner, in pixels from the screen's top left.
+constexpr int windowLeft = 100, windowTop = 100;
 
 // The camera: the scene is turned cameraTiltDegrees about x, then moved by cameraShift; the lens
 // has a vertical field of view of lensFieldOfViewDegrees on a square window and sees from

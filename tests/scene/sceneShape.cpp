@@ -60,14 +60,43 @@ Point squareCentreAt(const Surface &surface, Point point)
     return centre;
 }
 
-const double cornerTexCoords[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-
-Point middleOf(const TexturedQuad &quad)
+Point middleOf(const Quad &quad)
 {
     Point middle = {0, 0, 0};
     for (const Point &corner : quad.corners)
         middle = plus(middle, times(0.25, corner));
     return middle;
+}
+
+std::string nameOf(size_t q, const Surface &surface)
+{
+    return "quad " + std::to_string(q) + " on the " + surface.name;
+}
+
+// Gathers what a check finds wrong, a line a fault, into its result.
+class Faults {
+  public:
+    std::ostream &add()
+    {
+        return text_ << "\n  ";
+    }
+    testing::AssertionResult result() const
+    {
+        if (text_.str().empty())
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << text_.str();
+    }
+
+  private:
+    std::ostringstream text_;
+};
+
+// Calls check(q, quad, surface) for each quad q that lies on a surface.
+template <typename Check> void forEachQuadOnASurface(const std::vector<Quad> &quads, Check check)
+{
+    for (size_t q = 0; q < quads.size(); ++q)
+        if (const Surface *surface = surfaceUnder(quads[q]))
+            check(q, quads[q], *surface);
 }
 
 } // namespace
@@ -138,63 +167,114 @@ void texCoordsAt(const Surface &surface, Point point, double &s, double &t)
     t = 0.5 + dot(offset, surface.up) / quadSide;
 }
 
-const Surface *surfaceUnder(const TexturedQuad &quad)
+const Surface *surfaceUnder(const Quad &quad)
 {
     return surfaceAt(middleOf(quad));
 }
 
-std::vector<const Surface *> expectQuadsFormTheScene(const std::vector<TexturedQuad> &quads)
+testing::AssertionResult eachLiesOnASurface(const std::vector<Quad> &quads)
 {
-    std::vector<const Surface *> surfaceOf;
-    std::vector<Point> centreOf;
-    for (size_t q = 0; q < quads.size(); ++q) {
-        const TexturedQuad &quad = quads[q];
-        const std::string name = "quad " + std::to_string(q);
-        const Point middle = middleOf(quad);
-        const Surface *surface = surfaceUnder(quad);
-        surfaceOf.push_back(surface);
-        centreOf.push_back(surface ? squareCentreAt(*surface, middle) : middle);
-        if (!surface) {
-            ADD_FAILURE() << name << ", around " << text(middle) << ", lies on no surface";
-            continue;
-        }
+    Faults faults;
+    for (size_t q = 0; q < quads.size(); ++q)
+        if (!surfaceUnder(quads[q]))
+            faults.add() << "quad " << q << ", around " << text(middleOf(quads[q]))
+                         << ", lies on no surface";
+    return faults.result();
+}
 
-        const char plane = planeAxisOf(*surface);
+testing::AssertionResult eachLiesInItsSurfacesPlane(const std::vector<Quad> &quads)
+{
+    Faults faults;
+    forEachQuadOnASurface(quads, [&](size_t q, const Quad &quad, const Surface &surface) {
+        const char plane = planeAxisOf(surface);
         for (const Point &corner : quad.corners)
-            EXPECT_NEAR(coordinate(corner, plane), coordinate(surface->low, plane), tolerance)
-                << name << " on the " << surface->name << ": corner " << text(corner)
-                << " is off the plane";
+            if (!(std::fabs(coordinate(corner, plane) - coordinate(surface.low, plane)) <=
+                  tolerance))
+                faults.add() << nameOf(q, surface) << ": corner " << text(corner)
+                             << " is off the plane";
+    });
+    return faults.result();
+}
 
+testing::AssertionResult eachRunsCounterClockwiseFromTheEye(const std::vector<Quad> &quads)
+{
+    Faults faults;
+    forEachQuadOnASurface(quads, [&](size_t q, const Quad &quad, const Surface &surface) {
         // Newell's normal: for a flat quad, the area times the normal of the side from which
         // its corners run counter-clockwise.
         Point normal = {0, 0, 0};
         for (int c = 0; c < 4; ++c)
             normal = plus(normal, cross(quad.corners[c], quad.corners[(c + 1) % 4]));
-        EXPECT_GT(dot(normal, facing(*surface)), 0)
-            << name << " on the " << surface->name
-            << ": its corners run clockwise as seen from the eye";
+        if (!(dot(normal, facing(surface)) > 0))
+            faults.add() << nameOf(q, surface)
+                         << ": its corners run clockwise as seen from the eye";
+    });
+    return faults.result();
+}
 
+testing::AssertionResult eachHasItsSquaresCornersInTheSceneOrder(const std::vector<Quad> &quads)
+{
+    Faults faults;
+    forEachQuadOnASurface(quads, [&](size_t q, const Quad &quad, const Surface &surface) {
+        const Point centre = squareCentreAt(surface, middleOf(quad));
         for (int c = 0; c < 4; ++c) {
-            EXPECT_EQ(quad.texCoords[c][0], cornerTexCoords[c][0]) << name << ", corner " << c;
-            EXPECT_EQ(quad.texCoords[c][1], cornerTexCoords[c][1]) << name << ", corner " << c;
             const Point expected =
-                pointAt(*surface, centreOf[q], quad.texCoords[c][0], quad.texCoords[c][1]);
-            EXPECT_TRUE(same(quad.corners[c], expected))
-                << name << " on the " << surface->name << ": corner " << c << " is at "
-                << text(quad.corners[c]) << ", where its texture coordinates ("
-                << quad.texCoords[c][0] << ", " << quad.texCoords[c][1] << ") should be at "
-                << text(expected);
+                pointAt(surface, centre, cornerTexCoords[c].s, cornerTexCoords[c].t);
+            if (!same(quad.corners[c], expected))
+                faults.add() << nameOf(q, surface) << ": corner " << c << " is at "
+                             << text(quad.corners[c]) << ", where its square's corner " << c
+                             << " is at " << text(expected);
         }
-    }
+    });
+    return faults.result();
+}
 
+testing::AssertionResult everySquareIsCoveredOnce(const std::vector<Quad> &quads)
+{
+    Faults faults;
     for (const Surface &surface : sceneSurfaces) {
         for (const Point &centre : squareCentres(surface)) {
             int covered = 0;
-            for (size_t q = 0; q < quads.size(); ++q)
-                covered += surfaceOf[q] == &surface && same(centreOf[q], centre);
-            EXPECT_EQ(covered, 1) << "the square of the " << surface.name << " around "
-                                  << text(centre) << " is covered by " << covered << " quads";
+            for (const Quad &quad : quads)
+                covered += surfaceUnder(quad) == &surface &&
+                           same(squareCentreAt(surface, middleOf(quad)), centre);
+            if (covered != 1)
+                faults.add() << "the square of the " << surface.name << " around " << text(centre)
+                             << " is covered by " << covered << " quads";
         }
     }
-    return surfaceOf;
+    return faults.result();
+}
+
+testing::AssertionResult
+eachCornerHasTheTexCoordsOfTheSceneOrder(const std::vector<std::array<TexCoord, 4>> &texCoords)
+{
+    Faults faults;
+    for (size_t q = 0; q < texCoords.size(); ++q)
+        for (int c = 0; c < 4; ++c)
+            if (texCoords[q][c].s != cornerTexCoords[c].s ||
+                texCoords[q][c].t != cornerTexCoords[c].t)
+                faults.add() << "quad " << q << ", corner " << c << ": texture coordinates ("
+                             << texCoords[q][c].s << ", " << texCoords[q][c].t << "), expected ("
+                             << cornerTexCoords[c].s << ", " << cornerTexCoords[c].t << ")";
+    return faults.result();
+}
+
+testing::AssertionResult
+eachCornerIsWhereItsTexCoordsPutIt(const std::vector<Quad> &quads,
+                                   const std::vector<std::array<TexCoord, 4>> &texCoords)
+{
+    Faults faults;
+    forEachQuadOnASurface(quads, [&](size_t q, const Quad &quad, const Surface &surface) {
+        const Point centre = squareCentreAt(surface, middleOf(quad));
+        for (int c = 0; c < 4; ++c) {
+            const TexCoord given = texCoords.at(q)[c];
+            const Point expected = pointAt(surface, centre, given.s, given.t);
+            if (!same(quad.corners[c], expected))
+                faults.add() << nameOf(q, surface) << ": corner " << c << " is at "
+                             << text(quad.corners[c]) << ", where its texture coordinates ("
+                             << given.s << ", " << given.t << ") should be at " << text(expected);
+        }
+    });
+    return faults.result();
 }

@@ -6,6 +6,8 @@
 
 #include "tests/scene/sceneCamera.h"
 
+#include <array>
+#include <gtest/gtest.h>
 #include <vector>
 
 enum class Picture { floor, wall };
@@ -46,18 +48,49 @@ Point pointAt(const Surface &surface, Point centre, double s, double t);
 // The texture coordinates a point of the surface shows, 0 to 1 within its square.
 void texCoordsAt(const Surface &surface, Point point, double &s, double &t);
 
-// A quad as drawn: four corners and the texture coordinates given with each.
-struct TexturedQuad {
+// A quad as the scene table holds it or a run draws it: its four corners, in their order.
+struct Quad {
     Point corners[4];
-    double texCoords[4][2];
 };
 
-// The surface that the middle of the quad lies on, or null for a quad on none.
-const Surface *surfaceUnder(const TexturedQuad &quad);
+// A picture's texture coordinates.
+struct TexCoord {
+    double s, t;
+};
 
-// Checks that the quads are the scene: each lies in the plane of a surface, its corners run
-// counter-clockwise as seen from the eye, in the order of the texture coordinates (0, 0), (1, 0),
-// (1, 1), (0, 1), each corner where its texture coordinates put it on a square of the surface,
-// and every square of every surface is covered exactly once. Returns the surface each quad lies
-// on, or null for a quad that lies on none.
-std::vector<const Surface *> expectQuadsFormTheScene(const std::vector<TexturedQuad> &quads);
+// The scene's corner order: a quad's corners run from the lower left corner of its square
+// counter-clockwise, as seen from the eye, to the corners where the square shows its picture's
+// texture coordinates (0, 0), (1, 0), (1, 1) and (0, 1).
+const TexCoord cornerTexCoords[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+
+// The surface that the middle of the quad lies on, or null for a quad on none.
+const Surface *surfaceUnder(const Quad &quad);
+
+// Checks that a list of quads can make up the scene, one property each, naming every quad that
+// fails. A quad on no surface fails eachLiesOnASurface; the checks that need its surface pass it
+// over.
+
+// Each quad's middle lies on a surface of the scene.
+testing::AssertionResult eachLiesOnASurface(const std::vector<Quad> &quads);
+
+// Each quad's corners lie in the plane of the surface under it.
+testing::AssertionResult eachLiesInItsSurfacesPlane(const std::vector<Quad> &quads);
+
+// Each quad's corners run counter-clockwise as seen from the eye.
+testing::AssertionResult eachRunsCounterClockwiseFromTheEye(const std::vector<Quad> &quads);
+
+// Corner c of each quad is corner c of a square of its surface, in the scene's corner order.
+testing::AssertionResult eachHasItsSquaresCornersInTheSceneOrder(const std::vector<Quad> &quads);
+
+// Every square of every surface is covered by exactly one quad.
+testing::AssertionResult everySquareIsCoveredOnce(const std::vector<Quad> &quads);
+
+// The texture coordinates given with each corner of each quad are those of the scene's corner
+// order: texCoords[q][c] is corner c's of quad q.
+testing::AssertionResult
+eachCornerHasTheTexCoordsOfTheSceneOrder(const std::vector<std::array<TexCoord, 4>> &texCoords);
+
+// Each corner of each quad lies where its texture coordinates put it on a square of its surface.
+testing::AssertionResult
+eachCornerIsWhereItsTexCoordsPutIt(const std::vector<Quad> &quads,
+                                   const std::vector<std::array<TexCoord, 4>> &texCoords);

@@ -1,6 +1,6 @@
 // The program's scene table held against what the scene is: the wall, the ground either side of
-// the pit and the pit's back, sides and floor, each tiled by squares that face the eye, show
-// their picture upright and take fog only in the pit.
+// the pit and the pit's back, sides and floor, each tiled by squares that face the eye, with
+// their corners in the order that shows each picture upright, and fog only in the pit.
 
 #include "scene/scene.h"
 #include "texture/texture.h"
@@ -11,33 +11,34 @@
 
 namespace {
 
-// The table holds no texture coordinates: drawQuad gives every quad these, and checking them is
-// the call-stream test's, which sees them in a real run. Here they only let the table's corners be
-// held against the places the scene's shape gives those coordinates.
-const double cornerTexCoords[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-
-std::vector<TexturedQuad> tableQuads()
+std::vector<Quad> tableQuads()
 {
-    std::vector<TexturedQuad> quads(quadCount);
+    std::vector<Quad> quads(quadCount);
     for (int q = 0; q < quadCount; ++q) {
         for (int c = 0; c < 4; ++c) {
             const float *corner = quadVertices[4 * q + c];
             quads[q].corners[c] = {corner[0], corner[1], corner[2]};
-            quads[q].texCoords[c][0] = cornerTexCoords[c][0];
-            quads[q].texCoords[c][1] = cornerTexCoords[c][1];
         }
     }
     return quads;
 }
 
+// The table holds no texture coordinates: drawQuad gives every quad the same four, and checking
+// them is the call-stream test's, which sees them in a real run. Here the corners are held
+// against the scene's corner order, which those coordinates must follow.
 TEST(SceneTable, QuadsAreTheSquaresOfTheWallTheGroundAndThePitFacingTheEye)
 {
-    expectQuadsFormTheScene(tableQuads());
+    const std::vector<Quad> quads = tableQuads();
+    EXPECT_TRUE(eachLiesOnASurface(quads));
+    EXPECT_TRUE(eachLiesInItsSurfacesPlane(quads));
+    EXPECT_TRUE(eachRunsCounterClockwiseFromTheEye(quads));
+    EXPECT_TRUE(eachHasItsSquaresCornersInTheSceneOrder(quads));
+    EXPECT_TRUE(everySquareIsCoveredOnce(quads));
 }
 
 TEST(SceneTable, EachQuadTakesThePictureAndTheFogOfItsSurface)
 {
-    const std::vector<TexturedQuad> quads = tableQuads();
+    const std::vector<Quad> quads = tableQuads();
     for (int q = 0; q < quadCount; ++q) {
         // A quad on no surface is the shape test's to report.
         const Surface *surface = surfaceUnder(quads[q]);

@@ -1,5 +1,7 @@
 #include "tests/support/runningProgram.h"
 
+#include "tests/support/childProcess.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -12,7 +14,6 @@
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -38,20 +39,15 @@ RunningProgram::RunningProgram(const std::vector<std::string> &command, const st
         throw std::runtime_error("pipe failed");
 
     std::vector<char *> argv = argumentVector(command);
-    const pid_t parent = getpid();
-    pid_ = fork();
+    pid_ = forkEndingWithThisProcess();
     if (pid_ < 0) {
         for (int fd : {out[0], out[1], err[0], err[1]})
             close(fd);
         throw std::runtime_error("fork failed");
     }
     if (pid_ == 0) {
+        // A group of its own, so that terminate() ends whatever the program starts as well.
         setpgid(0, 0);
-        // A test process that crashes or is killed never ends its program, so the program ends
-        // with it.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent)
-            _exit(1);
         dup2(out[1], STDOUT_FILENO);
         dup2(err[1], STDERR_FILENO);
         for (int fd : {out[0], out[1], err[0], err[1]})

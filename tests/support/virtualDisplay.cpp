@@ -1,11 +1,12 @@
 #include "tests/support/virtualDisplay.h"
 
+#include "tests/support/childProcess.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <stdexcept>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,20 +31,15 @@ std::string startServer()
     if (pipe(fds) != 0)
         throw std::runtime_error("pipe failed");
 
-    const pid_t parent = getpid();
-    serverPid = fork();
+    serverPid = forkEndingWithThisProcess();
     if (serverPid < 0) {
         close(fds[0]);
         close(fds[1]);
         throw std::runtime_error("fork failed");
     }
     if (serverPid == 0) {
-        // A test process that crashes or is killed never stops its server, so the server ends
-        // with it. Nor may the server hold the test's standard output and error open: the test
-        // runner waits for those to close before it reports the test's end.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent)
-            _exit(1);
+        // The server must not hold the test's standard output and error open: the test runner
+        // waits for those to close before it reports the test's end.
         const int null = open("/dev/null", O_RDWR);
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);

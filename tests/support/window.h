@@ -37,7 +37,8 @@ class WindowSystem {
     WindowSystem(const WindowSystem &) = delete;
     WindowSystem &operator=(const WindowSystem &) = delete;
 
-    // The viewable top-level window with this title, waiting up to timeout; noWindow if none shows.
+    // A viewable window with this title, anywhere in the tree of windows below the root, waiting
+    // up to timeout; noWindow if none shows.
     WindowId find(const std::string &title, std::chrono::milliseconds timeout);
 
     // Reads the window's contents, again and again until shows() holds of them or timeout has

@@ -75,8 +75,8 @@ TEST_F(RealContext, LoadedTextureHoldsTheFileRowsFromTZeroUpWithRepeatingLinearS
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(static_cast<GLuint>(bound), textureNames[wallSlot]);
-    EXPECT_EQ(levelZero(GL_TEXTURE_WIDTH), 256);
-    EXPECT_EQ(levelZero(GL_TEXTURE_HEIGHT), 256);
+    EXPECT_EQ(levelZero(GL_TEXTURE_WIDTH), textureSize);
+    EXPECT_EQ(levelZero(GL_TEXTURE_HEIGHT), textureSize);
     EXPECT_EQ(parameter(GL_TEXTURE_WRAP_S), GL_REPEAT);
     EXPECT_EQ(parameter(GL_TEXTURE_WRAP_T), GL_REPEAT);
     EXPECT_EQ(parameter(GL_TEXTURE_MAG_FILTER), GL_LINEAR);
@@ -86,9 +86,10 @@ TEST_F(RealContext, LoadedTextureHoldsTheFileRowsFromTZeroUpWithRepeatingLinearS
     std::vector<unsigned char> texels(textureImageBytes);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
-    for (int y = 0; y < 256; y += 51) {
-        for (int x = 0; x < 256; x += 17) {
-            const unsigned char *texel = &texels[static_cast<size_t>(3 * (256 * y + x))];
+    for (int y = 0; y < textureSize; y += 51) {
+        for (int x = 0; x < textureSize; x += 17) {
+            const unsigned char *texel =
+                &texels[static_cast<size_t>(textureTexelBytes * (textureSize * y + x))];
             const Rgb expected = gradient(x, y);
             ASSERT_EQ(texel[0], expected.r) << x << ", " << y;
             ASSERT_EQ(texel[1], expected.g) << x << ", " << y;

@@ -2,125 +2,54 @@
 // texels hold when a file is short, long or fails to read, whether its stream hands the bytes
 // over all at once or a few at a time.
 
-#include "texture/texture.h"
+#include "texture/textureFile.h"
 
 #include "tests/support/colour.h"
 #include "tests/support/runningProgram.h"
+#include "tests/support/scriptedStream.h"
 #include "tools/bitmap.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <sys/types.h>
 #include <tuple>
 
 namespace {
 
-constexpr int texelCount = textureSize * textureSize;
-
-// A picture in which every texel differs from its neighbours in each channel, so that any shift,
+// A telltale picture: every texel differs from its neighbours in each channel, so that any shift,
 // swap or flip shows. Its bottom row, the first one in the file, starts with blue 0x10, green 0x20,
 // red 0x30.
-Rgb patterned(int x, int y)
+Rgb telltale(int x, int y)
 {
     return {static_cast<unsigned char>(0x30 + x), static_cast<unsigned char>(0x20 + y),
             static_cast<unsigned char>(0x10 ^ x ^ (y << 1))};
 }
 
 // The texel that should land at index texel of the image: file row r is image row r.
-Rgb patternedTexel(int texel)
+Rgb telltaleTexel(int texel)
 {
-    return patterned(texel % textureSize, texel / textureSize);
+    return telltale(texel % textureSize, texel / textureSize);
 }
 
-std::vector<unsigned char> patternedFile()
+std::vector<unsigned char> telltaleFile()
 {
-    return makeBitmap(patterned);
+    return makeBitmap(telltale);
 }
 
+// The telltale file cut off after count bytes.
 std::vector<unsigned char> firstBytes(size_t count)
 {
-    std::vector<unsigned char> bytes = patternedFile();
+    std::vector<unsigned char> bytes = telltaleFile();
     bytes.resize(count);
     return bytes;
 }
 
 Rgb texelOf(const std::vector<unsigned char> &image, int texel)
 {
-    const unsigned char *rgb = &image[static_cast<size_t>(3 * texel)];
+    const unsigned char *rgb = &image[static_cast<size_t>(textureTexelBytes * texel)];
     return {rgb[0], rgb[1], rgb[2]};
-}
-
-// A stream over bytes whose reads fail, with an error rather than the end of the file, from
-// byte failFrom on, however often they are tried again.
-struct FailingSource {
-    std::vector<unsigned char> bytes;
-    size_t failFrom;
-    size_t offset = 0;
-    int failedReads = 0;
-};
-
-ssize_t readFailing(void *cookie, char *buffer, size_t size)
-{
-    FailingSource &source = *static_cast<FailingSource *>(cookie);
-    if (source.offset >= source.failFrom) {
-        ++source.failedReads;
-        return -1;
-    }
-    const size_t count = std::min(size, source.failFrom - source.offset);
-    std::memcpy(buffer, source.bytes.data() + source.offset, count);
-    source.offset += count;
-    return static_cast<ssize_t>(count);
-}
-
-std::FILE *openFailing(FailingSource &source)
-{
-    cookie_io_functions_t functions = {};
-    functions.read = readFailing;
-    return fopencookie(&source, "rb", functions);
-}
-
-// A stream over bytes that hands them out at most perRead a read and reports its end at byte
-// endAt, once: asked again, it would go on with the bytes past endAt and then 0x77s, and counts
-// those reads. Short reads alone do not reach the reader, since the C library's fread asks again
-// until it has all it wanted, meets the end or fails; what this stream tests is that the reader
-// takes the end where it is reported and never reads past it.
-struct EndingSource {
-    std::vector<unsigned char> bytes;
-    size_t endAt;
-    size_t perRead;
-    size_t offset = 0;
-    bool endReported = false;
-    int readsAfterTheEnd = 0;
-};
-
-ssize_t readEnding(void *cookie, char *buffer, size_t size)
-{
-    EndingSource &source = *static_cast<EndingSource *>(cookie);
-    if (source.endReported) {
-        ++source.readsAfterTheEnd;
-        const size_t count = std::min(size, source.bytes.size() - source.offset);
-        std::copy_n(source.bytes.data() + source.offset, count, buffer);
-        std::memset(buffer + count, 0x77, size - count);
-        source.offset += count;
-        return static_cast<ssize_t>(size);
-    }
-    const size_t count = std::min({size, source.perRead, source.endAt - source.offset});
-    std::copy_n(source.bytes.data() + source.offset, count, buffer);
-    source.offset += count;
-    source.endReported = count == 0;
-    return static_cast<ssize_t>(count);
-}
-
-std::FILE *openEnding(EndingSource &source)
-{
-    cookie_io_functions_t functions = {};
-    functions.read = readEnding;
-    return fopencookie(&source, "rb", functions);
 }
 
 std::vector<unsigned char> readStream(std::FILE *stream)
@@ -159,46 +88,47 @@ void PrintTo(const TextureFileCase &c, std::ostream *out)
     *out << c.name;
 }
 
-const Rgb texel9 = patternedTexel(9), texel10 = patternedTexel(10);
-const Rgb lastTexel = patternedTexel(texelCount - 1);
+const Rgb texel9 = telltaleTexel(9), texel10 = telltaleTexel(10);
+const Rgb lastTexel = telltaleTexel(textureTexelCount - 1);
 const int deepTexel = 40000; // far past the stream's first buffer of bytes
 
 const TextureFileCase textureFileCases[] = {
-    {"ExactLayoutKeepsEveryTexel", patternedFile(), patternedTexel},
+    {"ExactLayoutKeepsEveryTexel", telltaleFile(), telltaleTexel},
     {"BytesBeyondTheLayoutAreIgnored",
      [] {
-         std::vector<unsigned char> bytes = patternedFile();
+         std::vector<unsigned char> bytes = telltaleFile();
          bytes.insert(bytes.end(), 5000, 0x77);
          return bytes;
      }(),
-     patternedTexel},
+     telltaleTexel},
     // The read for texel 10's blue meets the end; its green and red still hold texel 9's.
-    {"EndAfterTenTexelsRepeatsTexelNineWithBlueFF", firstBytes(textureHeaderBytes + 3 * 10),
+    {"EndAfterTenTexelsRepeatsTexelNineWithBlueFF",
+     firstBytes(textureHeaderBytes + textureTexelBytes * 10),
      [](int texel) {
-         return texel < 10 ? patternedTexel(texel) : Rgb{texel9.r, texel9.g, 0xFF};
+         return texel < 10 ? telltaleTexel(texel) : Rgb{texel9.r, texel9.g, 0xFF};
      }},
     // Texel 10's blue was read; the read for its green meets the end; red is still texel 9's.
-    {"EndAfterTenTexelsAndABlueKeepsThatBlue", firstBytes(textureHeaderBytes + 3 * 10 + 1),
+    {"EndAfterTenTexelsAndABlueKeepsThatBlue",
+     firstBytes(textureHeaderBytes + textureTexelBytes * 10 + 1),
      [](int texel) {
-         return texel < 10 ? patternedTexel(texel) : Rgb{texel9.r, 0xFF, texel10.b};
+         return texel < 10 ? telltaleTexel(texel) : Rgb{texel9.r, 0xFF, texel10.b};
      }},
     // Two bytes into a texel well inside the image: the end comes after whole buffers.
     {"EndInsideATexelDeepInTheImageKeepsItsBlueAndGreen",
-     firstBytes(textureHeaderBytes + 3 * deepTexel + 2),
+     firstBytes(textureHeaderBytes + textureTexelBytes * deepTexel + 2),
      [](int texel) {
-         const Rgb deep = patternedTexel(deepTexel);
-         return texel < deepTexel ? patternedTexel(texel) : Rgb{0xFF, deep.g, deep.b};
+         const Rgb deep = telltaleTexel(deepTexel);
+         return texel < deepTexel ? telltaleTexel(texel) : Rgb{0xFF, deep.g, deep.b};
      }},
-    {"EndOneByteShortOfTheLayoutChangesOnlyTheLastRed",
-     firstBytes(textureHeaderBytes + textureImageBytes - 1),
+    {"EndOneByteShortOfTheLayoutChangesOnlyTheLastRed", firstBytes(textureFileBytes - 1),
      [](int texel) {
-         return texel < texelCount - 1 ? patternedTexel(texel)
-                                       : Rgb{0xFF, lastTexel.g, lastTexel.b};
+         return texel < textureTexelCount - 1 ? telltaleTexel(texel)
+                                              : Rgb{0xFF, lastTexel.g, lastTexel.b};
      }},
     // Only the first texel's blue was read; no texel before it left its bytes behind.
     {"EndOneByteIntoTheTexelsKeepsThatBlueOverZeros", firstBytes(textureHeaderBytes + 1),
      [](int) {
-         return Rgb{0, 0xFF, patternedTexel(0).b};
+         return Rgb{0, 0xFF, telltaleTexel(0).b};
      }},
     // The header is read whole without meeting the end, so the first texel read meets it.
     {"EndRightAfterTheHeaderGivesBlueFFOverZeros", firstBytes(textureHeaderBytes),
@@ -231,15 +161,15 @@ TEST_P(TextureFileTexels, MatchTheFileAndItsEnd)
         ASSERT_TRUE(writeFile(folder.file("case.bmp"), c.bytes));
         image = readFile(folder.file("case.bmp"));
     } else {
-        EndingSource source = {c.bytes, c.bytes.size(), 1000};
-        std::FILE *stream = openEnding(source);
+        ScriptedStream trickle(c.bytes, StreamScript().handingOver(1000));
+        std::FILE *stream = trickle.open();
         ASSERT_NE(stream, nullptr);
         image = readStream(stream);
-        EXPECT_EQ(source.readsAfterTheEnd, 0);
+        EXPECT_EQ(trickle.readsAfterTheEnd(), 0u);
     }
 
     int wrong = 0;
-    for (int texel = 0; texel < texelCount && wrong < 5; ++texel) {
+    for (int texel = 0; texel < textureTexelCount && wrong < 5; ++texel) {
         if (!(texelOf(image, texel) == c.expected(texel))) {
             ADD_FAILURE() << "texel " << texel << " is " << describe(texelOf(image, texel))
                           << ", expected " << describe(c.expected(texel));
@@ -260,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(ReadTextureFile, TextureFileTexels,
 
 TEST(ReadTextureFile, FirstTexelOfTheFileComesOutRedGreenBlueAtRowZero)
 {
-    const std::vector<unsigned char> bytes = patternedFile();
+    const std::vector<unsigned char> bytes = telltaleFile();
     ASSERT_EQ(bytes[textureHeaderBytes], 0x10); // blue, green, red as stored
     ASSERT_EQ(bytes[textureHeaderBytes + 1], 0x20);
     ASSERT_EQ(bytes[textureHeaderBytes + 2], 0x30);
@@ -295,8 +225,8 @@ std::string testNameOf(const testing::TestParamInfo<PlaceInTheFile> &info)
 const PlaceInTheFile earlyEnds[] = {
     {"InsideTheHeader", 20},
     {"RightAfterTheHeader", textureHeaderBytes},
-    {"AtTheRedOfTexel10", textureHeaderBytes + 3 * 10 + 2},
-    {"AtTheGreenOfATexelDeepInTheImage", textureHeaderBytes + 3 * deepTexel + 1},
+    {"AtTheRedOfTexel10", textureHeaderBytes + textureTexelBytes * 10 + 2},
+    {"AtTheGreenOfATexelDeepInTheImage", textureHeaderBytes + textureTexelBytes *deepTexel + 1},
 };
 
 class EarlyEnd : public testing::TestWithParam<PlaceInTheFile> {};
@@ -310,15 +240,15 @@ TEST_P(EarlyEnd, GivesTheImageOfAFileEndingThere)
     ASSERT_TRUE(writeFile(folder.file("cut.bmp"), firstBytes(endAt)));
     const std::vector<unsigned char> cut = readFile(folder.file("cut.bmp"));
 
-    EndingSource source = {patternedFile(), endAt, SIZE_MAX};
-    std::FILE *stream = openEnding(source);
+    ScriptedStream endingEarly(telltaleFile(), StreamScript().endingAt(endAt));
+    std::FILE *stream = endingEarly.open();
     ASSERT_NE(stream, nullptr);
     const std::vector<unsigned char> image = readStream(stream);
 
-    EXPECT_EQ(source.readsAfterTheEnd, 0);
+    EXPECT_EQ(endingEarly.readsAfterTheEnd(), 0u);
     const size_t differ =
         std::mismatch(image.begin(), image.end(), cut.begin()).first - image.begin();
-    EXPECT_EQ(differ, image.size()) << "first differing texel " << differ / 3;
+    EXPECT_EQ(differ, image.size()) << "first differing texel " << differ / textureTexelBytes;
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadTextureFile, EarlyEnd, testing::ValuesIn(earlyEnds), testNameOf);
@@ -327,8 +257,8 @@ INSTANTIATE_TEST_SUITE_P(ReadTextureFile, EarlyEnd, testing::ValuesIn(earlyEnds)
 const PlaceInTheFile lastingErrors[] = {
     {"InsideTheHeader", 20},
     {"AtTheFirstTexel", textureHeaderBytes},
-    {"AtTheGreenOfTexel300", textureHeaderBytes + 3 * 300 + 1},
-    {"AtTheRedOfATexelDeepInTheImage", textureHeaderBytes + 3 * deepTexel + 2},
+    {"AtTheGreenOfTexel300", textureHeaderBytes + textureTexelBytes * 300 + 1},
+    {"AtTheRedOfATexelDeepInTheImage", textureHeaderBytes + textureTexelBytes *deepTexel + 2},
 };
 
 class LastingReadError : public testing::TestWithParam<PlaceInTheFile> {};
@@ -337,8 +267,9 @@ class LastingReadError : public testing::TestWithParam<PlaceInTheFile> {};
 // image is still filled to the end: a texel keeps the bytes read before the error.
 TEST_P(LastingReadError, FillsTheRestWithFFAndTriesEveryRead)
 {
-    FailingSource source = {patternedFile(), GetParam().offset};
-    std::FILE *stream = openFailing(source);
+    const size_t failAt = GetParam().offset;
+    ScriptedStream failing(telltaleFile(), StreamScript().failingAt(failAt, StreamScript::lasting));
+    std::FILE *stream = failing.open();
     ASSERT_NE(stream, nullptr);
 
     std::vector<unsigned char> image(textureImageBytes, 0xA5);
@@ -347,17 +278,17 @@ TEST_P(LastingReadError, FillsTheRestWithFFAndTriesEveryRead)
     EXPECT_FALSE(std::feof(stream));
     std::fclose(stream);
 
-    for (int texel = 0; texel < texelCount; ++texel) {
-        const Rgb stored = patternedTexel(texel);
+    for (int texel = 0; texel < textureTexelCount; ++texel) {
+        const Rgb stored = telltaleTexel(texel);
         const auto kept = [&](int j, unsigned char byte) -> unsigned char {
-            const size_t offset = textureHeaderBytes + 3 * static_cast<size_t>(texel) + j;
-            return offset < source.failFrom ? byte : 0xFF;
+            const size_t offset =
+                textureHeaderBytes + textureTexelBytes * static_cast<size_t>(texel) + j;
+            return offset < failAt ? byte : 0xFF;
         };
         const Rgb expected = {kept(2, stored.r), kept(1, stored.g), kept(0, stored.b)};
         ASSERT_EQ(texelOf(image, texel), expected) << texel;
     }
-    EXPECT_EQ(source.failedReads,
-              textureHeaderBytes + textureImageBytes - static_cast<int>(source.failFrom));
+    EXPECT_EQ(failing.failedReads(), textureFileBytes - failAt);
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadTextureFile, LastingReadError, testing::ValuesIn(lastingErrors),

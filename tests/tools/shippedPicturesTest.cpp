@@ -1,6 +1,8 @@
 // The two pictures shipped with the program: remade exactly by their generator, of the layout
 // the loader reads, and placed beside the executable by the build.
 
+#include "texture/textureFile.h"
+
 #include "tests/support/runningProgram.h"
 
 #include <fstream>
@@ -42,15 +44,15 @@ TEST_P(ShippedPicture, IsAnUncompressedBottomUp24BitBitmapOf256By256)
 {
     const std::vector<unsigned char> bytes =
         contents(std::string(SHIPPED_PICTURES) + "/" + GetParam());
-    ASSERT_EQ(bytes.size(), 54u + 256 * 256 * 3);
+    ASSERT_EQ(bytes.size(), unsigned(textureFileBytes));
     EXPECT_EQ(bytes[0], 'B');
     EXPECT_EQ(bytes[1], 'M');
     EXPECT_EQ(littleEndian(bytes, 2, 4), bytes.size());
-    EXPECT_EQ(littleEndian(bytes, 10, 4), 54u); // pixels right after the headers
+    EXPECT_EQ(littleEndian(bytes, 10, 4), unsigned(textureHeaderBytes)); // pixels after the headers
     EXPECT_EQ(littleEndian(bytes, 14, 4), 40u);
-    EXPECT_EQ(littleEndian(bytes, 18, 4), 256u);
-    EXPECT_EQ(littleEndian(bytes, 22, 4), 256u); // positive height: bottom-up
-    EXPECT_EQ(littleEndian(bytes, 28, 2), 24u);
+    EXPECT_EQ(littleEndian(bytes, 18, 4), unsigned(textureSize));
+    EXPECT_EQ(littleEndian(bytes, 22, 4), unsigned(textureSize)); // positive height: bottom-up
+    EXPECT_EQ(littleEndian(bytes, 28, 2), unsigned(8 * textureTexelBytes));
     EXPECT_EQ(littleEndian(bytes, 30, 4), 0u);
     EXPECT_EQ(littleEndian(bytes, 46, 4), 0u); // no colour table
 }
@@ -58,8 +60,7 @@ TEST_P(ShippedPicture, IsAnUncompressedBottomUp24BitBitmapOf256By256)
 TEST_P(ShippedPicture, LiesBesideTheExecutable)
 {
     const std::string besideProgram =
-        std::string(VOLUMETRIC_FOG_PROGRAM)
-            .substr(0, std::string(VOLUMETRIC_FOG_PROGRAM).rfind('/'));
+        std::string(FOG_PROGRAM).substr(0, std::string(FOG_PROGRAM).rfind('/'));
     EXPECT_TRUE(contents(besideProgram + "/" + GetParam()) ==
                 contents(std::string(SHIPPED_PICTURES) + "/" + GetParam()));
 }

@@ -1,0 +1,29 @@
+#pragma once
+
+// The pictures a test gives the program in its folder, floor.bmp and wall.bmp, and what they
+// show.
+
+#include "tests/scene/sceneShape.h"
+#include "tests/support/runningProgram.h"
+#include "tools/bitmap.h"
+
+#include <string>
+#include <vector>
+
+// The colours of the flat fixture pictures.
+const Rgb fixtureFloor = {60, 200, 90};
+const Rgb fixtureWall = {40, 120, 230};
+
+// Writes a file, or throws for the test to report when it cannot.
+void writePicture(const std::string &path, const std::vector<unsigned char> &bytes);
+
+// Writes floor.bmp and wall.bmp, each of one flat colour, into folder.
+void writeFlatTextures(const ScratchFolder &folder, Rgb floor, Rgb wall);
+
+// Writes floor.bmp and wall.bmp as position-coded pictures, in which every texel tells where it
+// lies: red is its column, green its row, and blue tells the floor's picture from the wall's.
+void writePositionCodedTextures(const ScratchFolder &folder);
+
+// What a position-coded picture shows at texture coordinates (s, t), 0 to 1, filtered linearly
+// between the texels around them.
+Rgb positionCodeAt(Picture picture, double s, double t);

@@ -1,0 +1,16 @@
+#include "tests/program/startedProgram.h"
+
+#include "tests/scene/sceneCamera.h"
+
+void StartedProgram::start(const ProgramOptions &options)
+{
+    program = std::make_unique<FogProgram>(folder.path(), options);
+    ASSERT_NE(program->window, noWindow) << "the window did not appear";
+}
+
+void StartedProgram::takeFoggedFrame()
+{
+    frame = program->foggedFrame();
+    ASSERT_EQ(frame.width, windowSide);
+    ASSERT_EQ(frame.height, windowSide);
+}
