@@ -11,12 +11,12 @@ source "$(dirname "$0")/scripts/windows.sh"
 
 require_packages "${build_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}"
 
-# The Windows program and its ZIP, cross-built into build-windows/; the first build's suite runs
-# it under Wine as well, where the machine can build it.
-windows=(-DFOG_WINDOWS_BUILD=)
+# The Windows programs, cross-built into build-windows/ (with the ZIP) and build-windows-dll/; the
+# first build's suite runs them under Wine as well, where the machine can build them.
+windows=(-DFOG_WINDOWS_BUILD= -DFOG_WINDOWS_DLL_BUILD=)
 if windows_build_possible; then
     build_windows
-    windows=(-DFOG_WINDOWS_BUILD="$windows_build")
+    windows=(-DFOG_WINDOWS_BUILD="$windows_build" -DFOG_WINDOWS_DLL_BUILD="$windows_dll_build")
 fi
 build_preset default -DBUILD_TESTING=ON "${windows[@]}"
 test_preset default "$@"

@@ -9,6 +9,10 @@
 //   DISPLAY= build/benchmarks/first-frame-benchmark build build/volumetric-fog
 //       build/benchmarks/minimal-fog-quad
 
+#include "tests/scene/sceneCamera.h"
+#include "tests/scene/sceneFog.h"
+#include "tests/scene/scenePoints.h"
+#include "tests/support/colour.h"
 #include "tests/support/virtualDisplay.h"
 
 #include <X11/Xlib.h>
@@ -30,22 +34,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A point of the pit's floor, in root window coordinates: the window's origin (100, 100) plus
-// the point's place in the 500 x 500 frame, near the floor's back edge, which the camera sees.
-constexpr int floorX = 100 + 250;
-constexpr int floorY = 100 + 460;
-
-// The fog colour (0.6, 0.2, 0), as a 24-bit display shows it.
+// The fog colour, as a 24-bit display shows it.
 bool showsFog(unsigned long pixel)
 {
-    const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
-    return std::abs(r - 153) <= 3 && std::abs(g - 51) <= 3 && b <= 3;
+    const Rgb shown = {static_cast<unsigned char>(pixel >> 16),
+                       static_cast<unsigned char>(pixel >> 8), static_cast<unsigned char>(pixel)};
+    return near(shown, fogColour);
 }
 
+// Looks at the middle of the pit's floor, where the window shows it on the screen.
 bool floorShowsFog(Display *display)
 {
-    XImage *image =
-        XGetImage(display, DefaultRootWindow(display), floorX, floorY, 1, 1, AllPlanes, ZPixmap);
+    const Pixel floor = pixelShowing(pitFloorPoint);
+    XImage *image = XGetImage(display, DefaultRootWindow(display), windowLeft + floor.column,
+                              windowTop + floor.row, 1, 1, AllPlanes, ZPixmap);
     if (!image)
         return false;
     const bool fog = showsFog(XGetPixel(image, 0, 0));

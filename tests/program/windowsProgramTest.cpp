@@ -1,13 +1,15 @@
-// The ZIP that a Windows user unpacks: the executable and its two pictures in one folder, and the
-// frame the unpacked program shows under Wine, which must be the Linux build's on the same
-// pictures.
+// The ZIP that a Windows user unpacks: the executable, its two pictures, a read-me and the
+// licences of what is linked into the executable, in one folder; and the frame the unpacked
+// program shows under Wine, which must be the Linux build's on the same pictures.
 
 #include "tests/program/fogProgram.h"
 #include "tests/scene/sceneCamera.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -36,27 +38,90 @@ Capture frameOf(const std::vector<std::string> &program, const std::string &fold
     return running.foggedFrame();
 }
 
-TEST(WindowsPackage, HoldsTheProgramAndBothPicturesInOneFolder)
+std::string contents(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The ZIP unpacked into a scratch folder, and the one folder it holds.
+struct UnpackedPackage {
+    UnpackedPackage()
+    {
+        commandOutput({CMAKE_COMMAND, "-E", "chdir", scratch.path(), CMAKE_COMMAND, "-E", "tar",
+                       "xf", WINDOWS_PACKAGE});
+        const std::set<std::string> files = packagedFiles();
+        if (!files.empty())
+            folder = scratch.file(files.begin()->substr(0, files.begin()->find('/')));
+    }
+
+    std::string file(const std::string &name) const
+    {
+        return folder + "/" + name;
+    }
+
+    ScratchFolder scratch;
+    std::string folder;
+};
+
+const char *const licences[] = {"LICENSE.txt", "freeglut-COPYING.txt", "freeglut-NOTICES.txt",
+                                "mingw-w64-runtime-COPYING.txt"};
+
+TEST(WindowsPackage, HoldsTheProgramItsPicturesAReadMeAndTheLicencesInOneFolder)
 {
     const std::set<std::string> files = packagedFiles();
     ASSERT_FALSE(files.empty());
     const std::string folder = files.begin()->substr(0, files.begin()->find('/') + 1);
     ASSERT_GT(folder.size(), 1u) << files.begin()->c_str() << " is in no folder";
+    // The folder, like the ZIP, is named with the version.
+    EXPECT_NE(std::string(WINDOWS_PACKAGE).find(folder.substr(0, folder.size() - 1) + ".zip"),
+              std::string::npos);
+    EXPECT_NE(folder.find(PROJECT_VERSION), std::string::npos) << folder;
 
-    const std::set<std::string> expected = {folder + "floor.bmp", folder + "volumetric-fog.exe",
-                                            folder + "wall.bmp"};
+    std::set<std::string> expected = {folder + "floor.bmp", folder + "volumetric-fog.exe",
+                                      folder + "wall.bmp", folder + "README.txt"};
+    for (const char *licence : licences)
+        expected.insert(folder + licence);
     EXPECT_EQ(files, expected);
+}
+
+TEST(WindowsPackage, CarriesTheProjectsLicenceAndTheNoticesOfWhatIsLinkedIn)
+{
+    const UnpackedPackage package;
+    ASSERT_FALSE(package.folder.empty());
+    EXPECT_EQ(contents(package.file("LICENSE.txt")),
+              contents(std::string(PROJECT_SOURCE) + "/LICENSE"));
+    EXPECT_EQ(contents(package.file("freeglut-NOTICES.txt")),
+              contents(std::string(PROJECT_SOURCE) + "/packaging/windows/freeglut-NOTICES.txt"));
+
+    // freeglut's own notice, and the mingw-w64 runtime's for the code under the Zope Public
+    // License and the gdtoa notice.
+    const std::string freeglut = contents(package.file("freeglut-COPYING.txt"));
+    EXPECT_NE(freeglut.find("Copyright (c) 1999-2000 Pawel W. Olszta"), std::string::npos);
+    EXPECT_NE(freeglut.find("shall be included in"), std::string::npos);
+    const std::string runtime = contents(package.file("mingw-w64-runtime-COPYING.txt"));
+    EXPECT_NE(runtime.find("License: ZPL-2.1"), std::string::npos);
+    EXPECT_NE(runtime.find("Lucent Technologies"), std::string::npos);
+}
+
+TEST(WindowsPackage, ReadMeSaysWhereThePicturesComeFromAndNamesEveryLicence)
+{
+    const UnpackedPackage package;
+    ASSERT_FALSE(package.folder.empty());
+    const std::string readMe = contents(package.file("README.txt"));
+    EXPECT_EQ(readMe, contents(std::string(PROJECT_SOURCE) + "/packaging/windows/README.txt"));
+    for (const char *needed : {"floor.bmp", "wall.bmp", "GL_EXT_fog_coord",
+                               "EXT_fog_coord not found, you may need a newer driver!"})
+        EXPECT_NE(readMe.find(needed), std::string::npos) << needed;
+    for (const char *licence : licences)
+        EXPECT_NE(readMe.find(licence), std::string::npos) << licence;
 }
 
 TEST(WindowsPackage, UnpackedProgramShowsTheLinuxFrameOnTheShippedPictures)
 {
-    ScratchFolder unpacked;
-    commandOutput({CMAKE_COMMAND, "-E", "chdir", unpacked.path(), CMAKE_COMMAND, "-E", "tar", "xf",
-                   WINDOWS_PACKAGE});
-    const std::set<std::string> files = packagedFiles();
-    ASSERT_FALSE(files.empty());
-    const std::string folder = unpacked.file(files.begin()->substr(0, files.begin()->find('/')));
-    const Capture windowsFrame = frameOf(programCommand(), folder);
+    const UnpackedPackage package;
+    ASSERT_FALSE(package.folder.empty());
+    const Capture windowsFrame = frameOf(programCommand(), package.folder);
 
     ScratchFolder pictures;
     for (const char *name : {"floor.bmp", "wall.bmp"})
