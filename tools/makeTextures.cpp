@@ -2,6 +2,7 @@
 // into the folder given on the command line. Both tile seamlessly, since the scene repeats them
 // across neighbouring quads. The output depends on nothing but this file.
 
+#include "texture/textureFile.h"
 #include "tools/bitmap.h"
 
 #include <algorithm>
@@ -22,11 +23,11 @@ float hash(int x, int y, int seed)
     return static_cast<float>(h & 0xffffu) / 65536.0f;
 }
 
-// Smooth noise in [0, 1): lattice values every cell pixels, blended bilinearly, wrapping at 256
-// pixels so that the picture tiles.
+// Smooth noise in [0, 1): lattice values every cell pixels, blended bilinearly, wrapping at the
+// picture's side so that the picture tiles.
 float noise(int x, int y, int cell, int seed)
 {
-    const int cells = 256 / cell;
+    const int cells = textureSize / cell;
     const int cx = x / cell, cy = y / cell;
     const float fx = static_cast<float>(x % cell) / cell, fy = static_cast<float>(y % cell) / cell;
     auto at = [&](int i, int j) { return hash((cx + i) % cells, (cy + j) % cells, seed); };
@@ -63,7 +64,7 @@ Rgb floorTiles(int x, int y)
 Rgb brickWall(int x, int y)
 {
     const int course = y / 32;
-    const int shifted = (x + (course % 2) * 32) % 256;
+    const int shifted = (x + (course % 2) * 32) % textureSize;
     const int brick = shifted / 64;
     const int u = shifted % 64, v = y % 32;
     const float grain = 0.85f + 0.2f * noise(x, y, 4, 4) + 0.1f * noise(x, y, 16, 5);
