@@ -1,7 +1,8 @@
 // The OpenGL calls of a real run, recorded by apitrace and held against what the scene is: the
 // set-up that no frame can show (the texture environment, the lens, the fog and its source), the
 // camera of each frame, and the quads that tile the wall, the ground and the pit, each bound
-// to the picture of its surface and carrying its depth below ground as fog coordinate.
+// to the picture of its surface and carrying its depth below ground as fog coordinate, drawn in
+// the order of the program's table.
 
 #include "texture/textureFile.h"
 
@@ -10,6 +11,7 @@
 #include "tests/scene/sceneCamera.h"
 #include "tests/scene/sceneFog.h"
 #include "tests/scene/sceneShape.h"
+#include "tests/scene/tableQuads.h"
 #include "tests/support/apitraceDump.h"
 #include "tests/support/colour.h"
 
@@ -308,6 +310,9 @@ TEST(CallStream, FrameClearsPlacesTheCameraAndDrawsTheSceneWithDepthAsFogCoordin
     EXPECT_TRUE(eachCornerHasTheTexCoordsOfTheSceneOrder(texCoords));
     EXPECT_TRUE(eachCornerIsWhereItsTexCoordsPutIt(quads, texCoords));
     EXPECT_TRUE(everySquareIsCoveredOnce(quads));
+    // With depth testing off, the order of drawing is the order of painting, which the scene
+    // table test holds against the scene.
+    EXPECT_TRUE(areTheSameInTheSameOrder(quads, tableQuads()));
     for (size_t q = 0; q < quads.size(); ++q) {
         if (const Surface *surface = surfaceUnder(quads[q])) {
             EXPECT_EQ(boundPicture[q], surface->picture == Picture::floor ? "floor" : "wall")
