@@ -102,6 +102,14 @@ Capture FogProgram::foggedFrame()
         [&](const Capture &c) { return near(c.at(pitFloor.column, pitFloor.row), fogColour); });
 }
 
+WindowId FogProgram::drawnWindow()
+{
+    if (!programIsWindows())
+        return window;
+    const std::vector<WindowId> inside = windows.children(window);
+    return inside.size() == 1 ? inside[0] : noWindow;
+}
+
 int FogProgram::close()
 {
     windows.requestClose(window);

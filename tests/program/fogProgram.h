@@ -72,6 +72,12 @@ class FogProgram {
     // The frame with the extension at work: read once the pit's floor shows the pure fog colour.
     Capture foggedFrame();
 
+    // The X window that OpenGL draws the frame into: the program's window, or for the Windows
+    // program the one window inside it, which Wine makes with the visual of the pixel format
+    // that the toolkit's request got, where its own keeps the screen's default visual.
+    // noWindow if there is no such window.
+    WindowId drawnWindow();
+
     // Closes the window as a window manager would and returns the wait status, or -1 if the
     // program is still running a while later.
     int close();

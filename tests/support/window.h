@@ -28,6 +28,12 @@ struct Capture {
     }
 };
 
+// What a window's visual gives OpenGL to draw into, as GLX tells it.
+struct WindowBuffers {
+    bool doubleBuffered = false;
+    int depthBits = 0; // 0 for no depth buffer
+};
+
 // A connection to the test process's virtual display, for finding, reading and closing the
 // windows of the programs under test.
 class WindowSystem {
@@ -47,8 +53,15 @@ class WindowSystem {
     Capture captureWhen(WindowId window, const std::function<bool(const Capture &)> &shows,
                         std::chrono::milliseconds timeout);
 
+    // The windows directly inside this one, bottom first.
+    std::vector<WindowId> children(WindowId window);
+
     // Position of the window's top left corner on the screen, and its size.
     void geometry(WindowId window, int &x, int &y, int &width, int &height);
+
+    // The buffers of the window's visual. Throws, for the test to report, if the window is gone
+    // or its visual is not one that OpenGL can draw into.
+    WindowBuffers buffers(WindowId window);
 
     // Asks the window to close, as a window manager does: a WM_DELETE_WINDOW client message.
     void requestClose(WindowId window);
