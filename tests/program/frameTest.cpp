@@ -137,7 +137,10 @@ INSTANTIATE_TEST_SUITE_P(Program, DrawnFrame,
 // lands on each pixel. Every pixel that sees a square of a surface well inside its edges must show
 // the texel that the scene puts there: each square shows its whole picture once, upright as seen
 // from the eye, clear above ground and fogged by depth in the pit. A pixel that sees no surface at
-// all would show the black clear colour, but the scene fills the window.
+// all would show the black clear colour, but the scene fills the window. The pictures' red and
+// green run through every byte value, so their files are full of 0x0D, 0x0A and 0x1A on purpose:
+// the Windows program, were it to open them in the C runtime's text mode, which turns CR LF into
+// LF and stops at a Ctrl-Z, would read its texels shifted and cut short, and the squares show it.
 class PatternedFrame : public StartedProgram, public testing::WithParamInterface<std::string> {};
 
 // What a pixel sees, and what it must show.
