@@ -163,6 +163,38 @@ WindowBuffers WindowSystem::buffers(WindowId window)
     return {doubleBuffered != 0, depthBits};
 }
 
+void WindowSystem::resize(WindowId window, int width, int height)
+{
+    XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display_, False);
+}
+
+WindowId WindowSystem::cover(WindowId window, Rgb colour)
+{
+    int x, y, width, height;
+    geometry(window, x, y, width, height);
+    const Visual *visual = DefaultVisual(display_, DefaultScreen(display_));
+    XSetWindowAttributes attributes = {};
+    attributes.override_redirect = True;
+    attributes.background_pixel =
+        static_cast<unsigned long>(colour.r) << shiftOf(visual->red_mask) |
+        static_cast<unsigned long>(colour.g) << shiftOf(visual->green_mask) |
+        static_cast<unsigned long>(colour.b) << shiftOf(visual->blue_mask);
+    const Window cover =
+        XCreateWindow(display_, DefaultRootWindow(display_), x, y, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                      CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(display_, cover);
+    XSync(display_, False);
+    return cover;
+}
+
+void WindowSystem::uncover(WindowId cover)
+{
+    XDestroyWindow(display_, cover);
+    XSync(display_, False);
+}
+
 void WindowSystem::requestClose(WindowId window)
 {
     XEvent event = {};

@@ -63,6 +63,18 @@ class WindowSystem {
     // or its visual is not one that OpenGL can draw into.
     WindowBuffers buffers(WindowId window);
 
+    // Gives the window a new size, as a window manager would. With none running, the X server
+    // obeys any client's request at once, and the window's program hears of it.
+    void resize(WindowId window, int width, int height);
+
+    // Maps a window of one colour over the window, above all others, and returns it. What the
+    // window showed there is lost: the X server keeps no copy. The cover is an override-redirect
+    // window, which a window manager would leave where it is.
+    WindowId cover(WindowId window, Rgb colour);
+
+    // Takes a cover away, and the window under it is sent an Expose event to draw itself again.
+    void uncover(WindowId cover);
+
     // Asks the window to close, as a window manager does: a WM_DELETE_WINDOW client message.
     void requestClose(WindowId window);
 
