@@ -47,6 +47,8 @@ const ProbeCase probeCases[] = {
     {"ListedAlone", "GL_EXT_fog_coord", lookupFound, 1, "", 1},
     // A plain substring search: a longer name that contains the key counts as listed.
     {"KeyInsideALongerName", "GL_ARB_x GL_EXT_fog_coordinates", lookupFound, 1, "", 1},
+    // The key is the name without its GL_ prefix, so a string that lists it bare counts too.
+    {"ListedWithoutThePrefix", "GL_ARB_multitexture EXT_fog_coord", lookupFound, 1, "", 1},
     {"Absent", "GL_ARB_multitexture GL_EXT_texture3D", lookupFound, 0, notFound, 0},
     {"EmptyString", "", lookupFound, 0, notFound, 0},
     {"NoString", nullptr, lookupFound, 0, "Fatal error, no extensions string!\n", 0},

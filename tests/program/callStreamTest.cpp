@@ -1,7 +1,8 @@
 // The OpenGL calls of a real run, recorded by apitrace and held against what the scene is: the
 // set-up that no frame can show (the texture environment, the lens, the fog and its source), the
 // camera of each frame, and the quads that tile the wall, the ground and the pit, each bound
-// to the picture of its surface and carrying its depth below ground as fog coordinate.
+// to the picture of its surface and carrying its depth below ground as fog coordinate, drawn in
+// the order of the program's table.
 
 #include "texture/textureFile.h"
 
@@ -10,6 +11,7 @@
 #include "tests/scene/sceneCamera.h"
 #include "tests/scene/sceneFog.h"
 #include "tests/scene/sceneShape.h"
+#include "tests/scene/tableQuads.h"
 #include "tests/support/apitraceDump.h"
 #include "tests/support/colour.h"
 
@@ -154,10 +156,30 @@ void expectClearAndCamera(const std::vector<Call> &frame)
 const std::vector<std::string> cameraCalls = {"glClear", "glLoadIdentity", "glTranslatef",
                                               "glRotatef"};
 
-TEST(CallStream, SetUpGivesTheLensTheTwoPicturesTextureReplaceAndFogFromFogCoordinates)
+// The set-up is the same with the extension and without it, but for its last call: only where
+// the extension is there is fog told to take the coordinates that the vertices carry.
+struct SetUpRun {
+    const char *name;
+    std::vector<std::string> environment;
+    bool fogFromFogCoordinates;
+};
+
+void PrintTo(const SetUpRun &run, std::ostream *out)
+{
+    *out << run.name;
+}
+
+const SetUpRun setUpRuns[] = {
+    {"WithTheExtension", {}, true},
+    {"WithoutTheExtension", {mesaWithoutFogCoord}, false},
+};
+
+class SetUpCalls : public testing::TestWithParam<SetUpRun> {};
+
+TEST_P(SetUpCalls, GiveTheLensTheTwoPicturesTextureReplaceAndFogFromFogCoordinatesWhereSupported)
 {
     std::vector<Call> all;
-    ASSERT_NO_FATAL_FAILURE(traceRun({}, all));
+    ASSERT_NO_FATAL_FAILURE(traceRun(GetParam().environment, all));
     const std::vector<Call> setUp = setUpCalls(all);
     const std::vector<std::string> texture = generatedTextures(all);
 
@@ -196,7 +218,8 @@ TEST(CallStream, SetUpGivesTheLensTheTwoPicturesTextureReplaceAndFogFromFogCoord
                              {"pixels", pictures[slot]}}});
     }
     // The texel replaces the fragment's colour, and fog follows each vertex's coordinate: clear
-    // at ground level, solid at the pit's floor ten units down.
+    // at ground level, solid at the pit's floor ten units down. Without the extension, fog keeps
+    // the distance from the eye as its coordinate.
     expected.insert(expected.end(),
                     {
                         {"glEnable", {{"cap", "GL_TEXTURE_2D"}}},
@@ -209,8 +232,9 @@ TEST(CallStream, SetUpGivesTheLensTheTwoPicturesTextureReplaceAndFogFromFogCoord
                         {"glFogfv", {{"pname", "GL_FOG_COLOR"}}}, // checked below
                         {"glFogf", {{"pname", "GL_FOG_START"}, {"param", "0"}}},
                         {"glFogf", {{"pname", "GL_FOG_END"}, {"param", "10"}}},
-                        {"glFogi", {{"pname", "GL_FOG_COORD_SRC"}, {"param", "GL_FOG_COORD"}}},
                     });
+    if (GetParam().fogFromFogCoordinates)
+        expected.push_back({"glFogi", {{"pname", "GL_FOG_COORD_SRC"}, {"param", "GL_FOG_COORD"}}});
 
     std::vector<std::string> expectedNames;
     for (const auto &call : expected)
@@ -255,6 +279,9 @@ TEST(CallStream, SetUpGivesTheLensTheTwoPicturesTextureReplaceAndFogFromFogCoord
     for (int i = 0; i < 4; ++i)
         EXPECT_NEAR(colour[i], fog[i], 1e-6) << "fog colour component " << i;
 }
+
+INSTANTIATE_TEST_SUITE_P(CallStream, SetUpCalls, testing::ValuesIn(setUpRuns),
+                         [](const auto &named) { return std::string(named.param.name); });
 
 TEST(CallStream, FrameClearsPlacesTheCameraAndDrawsTheSceneWithDepthAsFogCoordinate)
 {
@@ -308,6 +335,9 @@ TEST(CallStream, FrameClearsPlacesTheCameraAndDrawsTheSceneWithDepthAsFogCoordin
     EXPECT_TRUE(eachCornerHasTheTexCoordsOfTheSceneOrder(texCoords));
     EXPECT_TRUE(eachCornerIsWhereItsTexCoordsPutIt(quads, texCoords));
     EXPECT_TRUE(everySquareIsCoveredOnce(quads));
+    // With depth testing off, the order of drawing is the order of painting, which the scene
+    // table test holds against the scene.
+    EXPECT_TRUE(areTheSameInTheSameOrder(quads, tableQuads()));
     for (size_t q = 0; q < quads.size(); ++q) {
         if (const Surface *surface = surfaceUnder(quads[q])) {
             EXPECT_EQ(boundPicture[q], surface->picture == Picture::floor ? "floor" : "wall")

@@ -6,6 +6,7 @@
 #include "tests/support/colour.h"
 #include "tests/support/virtualDisplay.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -18,6 +19,9 @@ std::vector<std::string> commandLine(const ProgramOptions &options)
     command.insert(command.end(), options.arguments.begin(), options.arguments.end());
     return command;
 }
+
+// The colour of the cover that coverAndUncover lays over the window.
+const Rgb coverColour = {255, 0, 255};
 
 const char *environment(const char *name)
 {
@@ -95,11 +99,35 @@ Capture FogProgram::frameWhen(const std::function<bool(const Capture &)> &shows)
     return windows.captureWhen(window, shows, std::chrono::seconds(20));
 }
 
-Capture FogProgram::foggedFrame()
+Capture FogProgram::foggedFrame(WindowSize size)
 {
-    const Pixel pitFloor = pixelShowing(pitFloorPoint);
+    const Pixel pitFloor = pixelShowing(pitFloorPoint, size);
     return frameWhen(
         [&](const Capture &c) { return near(c.at(pitFloor.column, pitFloor.row), fogColour); });
+}
+
+void FogProgram::coverAndUncover(const std::function<void()> &whileCovered)
+{
+    // Held still, the program cannot draw before the window has been read: what it shows is what
+    // the X server left there, which keeps no copy of what a window covers.
+    process.pause();
+    const WindowId cover = windows.cover(window, coverColour);
+    whileCovered();
+    windows.uncover(cover);
+    const Capture uncovered = frameWhen([](const Capture &) { return true; });
+    process.resume();
+    ASSERT_TRUE(!uncovered.pixels.empty() &&
+                std::all_of(uncovered.pixels.begin(), uncovered.pixels.end(),
+                            [](Rgb pixel) { return pixel == coverColour; }))
+        << "the window kept what it showed under the cover";
+}
+
+WindowId FogProgram::drawnWindow()
+{
+    if (!programIsWindows())
+        return window;
+    const std::vector<WindowId> inside = windows.children(window);
+    return inside.size() == 1 ? inside[0] : noWindow;
 }
 
 int FogProgram::close()

@@ -5,6 +5,7 @@
 // FOG_PROGRAM names, started through FOG_PROGRAM_LAUNCHER if that is set (wine, for the Windows
 // build's).
 
+#include "tests/scene/sceneCamera.h"
 #include "tests/support/runningProgram.h"
 #include "tests/support/window.h"
 
@@ -69,8 +70,20 @@ class FogProgram {
     // reading.
     Capture frameWhen(const std::function<bool(const Capture &)> &shows);
 
-    // The frame with the extension at work: read once the pit's floor shows the pure fog colour.
-    Capture foggedFrame();
+    // The frame with the extension at work, in a window of the given size: read once the pit's
+    // floor shows the pure fog colour.
+    Capture foggedFrame(WindowSize size = openingWindow);
+
+    // Covers the window, does whileCovered and takes the cover away, with the program held still
+    // meanwhile. Fails the test unless the window then shows the cover's colour, which the scene
+    // never shows, all over: it has lost its picture and the program must draw it again.
+    void coverAndUncover(const std::function<void()> &whileCovered = [] {});
+
+    // The X window that OpenGL draws the frame into: the program's window, or for the Windows
+    // program the one window inside it, which Wine makes with the visual of the pixel format
+    // that the toolkit's request got, where its own keeps the screen's default visual.
+    // noWindow if there is no such window.
+    WindowId drawnWindow();
 
     // Closes the window as a window manager would and returns the wait status, or -1 if the
     // program is still running a while later.

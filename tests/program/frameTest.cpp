@@ -120,6 +120,40 @@ TEST_P(DrawnFrame, FogDeepensSteadilyDownThePitBackSide)
     }
 }
 
+// The camera is placed afresh for every frame, and nothing else changes between frames, so the
+// frame the program draws when its window is uncovered is the first one again.
+TEST_P(DrawnFrame, IsDrawnAgainPixelForPixelWhenTheWindowIsUncovered)
+{
+    ASSERT_NO_FATAL_FAILURE(program->coverAndUncover());
+    const Capture again = program->foggedFrame();
+    ASSERT_EQ(again.width, frame.width);
+    ASSERT_EQ(again.height, frame.height);
+    size_t differing = 0, first = 0;
+    for (size_t i = 0; i < frame.pixels.size(); ++i)
+        if (!(again.pixels[i] == frame.pixels[i]) && differing++ == 0)
+            first = i;
+    EXPECT_EQ(differing, 0u) << "pixels differ from the first frame; the first of them, ("
+                             << first % frame.width << ", " << first / frame.width << "), shows "
+                             << describe(again.pixels[first]) << " where it showed "
+                             << describe(frame.pixels[first]);
+}
+
+// The toolkit's own reshape keeps the viewport on the whole window while the lens keeps its
+// square aspect, so a window that is not square shows the whole scene, stretched to fill it.
+TEST_P(DrawnFrame, FillsAWindowResizedToAnOblongWithTheSceneStretched)
+{
+    const WindowSize oblong = {400, 300};
+    ASSERT_NO_FATAL_FAILURE(program->coverAndUncover(
+        [&] { program->windows.resize(program->window, oblong.width, oblong.height); }));
+    const Capture resized = program->foggedFrame(oblong);
+    ASSERT_EQ(resized.width, oblong.width);
+    ASSERT_EQ(resized.height, oblong.height);
+    for (const ScenePoint &probed : probedPoints)
+        EXPECT_TRUE(showsItsSurfaceFogged(resized, probed.point, textureSetting().floor,
+                                          textureSetting().wall))
+            << probed.place;
+}
+
 TEST_P(DrawnFrame, PrintsNothingAndEndsWithStatusZeroWhenClosed)
 {
     EXPECT_TRUE(endedNormallyWithStatusZero(program->close()));
@@ -137,7 +171,10 @@ INSTANTIATE_TEST_SUITE_P(Program, DrawnFrame,
 // lands on each pixel. Every pixel that sees a square of a surface well inside its edges must show
 // the texel that the scene puts there: each square shows its whole picture once, upright as seen
 // from the eye, clear above ground and fogged by depth in the pit. A pixel that sees no surface at
-// all would show the black clear colour, but the scene fills the window.
+// all would show the black clear colour, but the scene fills the window. The pictures' red and
+// green run through every byte value, so their files are full of 0x0D, 0x0A and 0x1A on purpose:
+// the Windows program, were it to open them in the C runtime's text mode, which turns CR LF into
+// LF and stops at a Ctrl-Z, would read its texels shifted and cut short, and the squares show it.
 class PatternedFrame : public StartedProgram, public testing::WithParamInterface<std::string> {};
 
 // What a pixel sees, and what it must show.

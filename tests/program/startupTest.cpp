@@ -1,5 +1,5 @@
-// Start-up as a user sees it: the window, the one message line when the extension is missing,
-// the toolkit's own options.
+// Start-up as a user sees it: the window and its buffers, the one message line when the extension
+// is missing, the toolkit's own options.
 
 #include "tests/program/fogProgram.h"
 #include "tests/program/programTextures.h"
@@ -49,6 +49,14 @@ TEST_F(Startup, WithoutTheExtensionPrintsOneLineAtOnceAndShowsABlackWindowAtItsP
     frame = program->frameWhen(allBlack);
     EXPECT_TRUE(allBlack(frame)) << "the pixel at the window's centre shows "
                                  << describe(frame.at(windowSide / 2, windowSide / 2));
+
+    // A single buffer, which the flush at the end of each frame puts on screen, and a depth
+    // buffer. Depth testing is off, so no picture would show a missing one.
+    const WindowId drawnWindow = program->drawnWindow();
+    ASSERT_NE(drawnWindow, noWindow) << "no window that OpenGL draws into";
+    const WindowBuffers buffers = program->windows.buffers(drawnWindow);
+    EXPECT_FALSE(buffers.doubleBuffered);
+    EXPECT_GT(buffers.depthBits, 0);
 
     EXPECT_TRUE(endedNormallyWithStatusZero(program->close()));
     EXPECT_EQ(program->process.outputSoFar(), notFoundLine) << "more than the one line";

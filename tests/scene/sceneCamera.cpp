@@ -24,19 +24,21 @@ Point eyePosition()
     return turnAboutX(times(-1, shift), -tilt);
 }
 
-Pixel pixelShowing(Point scene)
+// The viewport spans the whole window: normalised device coordinates -1 to 1 cover its width
+// and its height, which OpenGL counts from the bottom.
+Pixel pixelShowing(Point scene, WindowSize window)
 {
     const Point eye = plus(turnAboutX(scene, tilt), shift);
     const double ndcX = focal * eye.x / -eye.z, ndcY = focal * eye.y / -eye.z;
-    const double windowX = (ndcX + 1) * windowSide / 2, windowY = (ndcY + 1) * windowSide / 2;
+    const double windowX = (ndcX + 1) * window.width / 2, windowY = (ndcY + 1) * window.height / 2;
     return {static_cast<int>(std::floor(windowX)),
-            static_cast<int>(std::floor(windowSide - windowY))};
+            static_cast<int>(std::floor(window.height - windowY))};
 }
 
-Point pointSeenAt(Pixel pixel, char axis, double value)
+Point pointSeenAt(Pixel pixel, char axis, double value, WindowSize window)
 {
-    const double windowX = pixel.column + 0.5, windowY = windowSide - (pixel.row + 0.5);
-    const double ndcX = 2 * windowX / windowSide - 1, ndcY = 2 * windowY / windowSide - 1;
+    const double windowX = pixel.column + 0.5, windowY = window.height - (pixel.row + 0.5);
+    const double ndcX = 2 * windowX / window.width - 1, ndcY = 2 * windowY / window.height - 1;
 
     // Bring the ray through the pixel back from eye space into scene space.
     const Point eye = eyePosition();

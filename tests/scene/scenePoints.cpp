@@ -11,7 +11,8 @@ testing::AssertionResult showsItsSurfaceFogged(const Capture &frame, Point point
     const Surface *surface = surfaceAt(point);
     if (!surface)
         return testing::AssertionFailure() << "the point lies on no surface of the scene";
-    const Pixel pixel = pixelShowing(point);
+    const WindowSize window = {frame.width, frame.height};
+    const Pixel pixel = pixelShowing(point, window);
     if (pixel.column < 0 || pixel.column >= frame.width || pixel.row < 0 ||
         pixel.row >= frame.height)
         return testing::AssertionFailure() << "the point lies outside the window";
@@ -19,7 +20,7 @@ testing::AssertionResult showsItsSurfaceFogged(const Capture &frame, Point point
     // The pixel's centre sees a point a little beside the one asked for; its depth is what fogs
     // it.
     const char plane = planeAxisOf(*surface);
-    const Point seen = pointSeenAt(pixel, plane, coordinate(point, plane));
+    const Point seen = pointSeenAt(pixel, plane, coordinate(point, plane), window);
     const double depth = surface->inPit ? -seen.y : 0.0;
     const Rgb expected = fogged(surface->picture == Picture::floor ? floor : wall, depth);
     const Rgb shown = frame.at(pixel.column, pixel.row);

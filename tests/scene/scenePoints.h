@@ -37,6 +37,7 @@ const ScenePoint probedPoints[] = {
 
 // Whether the frame shows, at the pixel that sees point, the colour of the point's surface fogged
 // by the depth that pixel sees, within 3 in 255: floor for the surfaces that show the floor's
-// picture, wall for the others. Fails for a point on no surface or outside the window.
+// picture, wall for the others. The pixel is the one that sees the point in a window of the
+// frame's size. Fails for a point on no surface or outside the window.
 testing::AssertionResult showsItsSurfaceFogged(const Capture &frame, Point point, Rgb floor,
                                                Rgb wall);

@@ -1,5 +1,6 @@
 #include "tests/scene/sceneShape.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -102,13 +103,13 @@ template <typename Check> void forEachQuadOnASurface(const std::vector<Quad> &qu
 } // namespace
 
 const std::vector<Surface> sceneSurfaces = {
-    {"wall", {-15, 0, 0}, {15, 20, 0}, upwards, Picture::wall, false},
-    {"ground left of the pit", {-15, 0, 0}, {-5, 0, 20}, towardsTheWall, Picture::floor, false},
-    {"ground right of the pit", {5, 0, 0}, {15, 0, 20}, towardsTheWall, Picture::floor, false},
-    {"pit, back side", {-5, -10, 0}, {5, 0, 0}, upwards, Picture::wall, true},
-    {"pit, left side", {-5, -10, 0}, {-5, 0, 20}, upwards, Picture::wall, true},
-    {"pit, right side", {5, -10, 0}, {5, 0, 20}, upwards, Picture::wall, true},
-    {"pit floor", {-5, -10, 0}, {5, -10, 10}, towardsTheWall, Picture::floor, true},
+    {"wall", {-15, 0, 0}, {15, 20, 0}, upwards, Picture::wall, false, 0},
+    {"ground left of the pit", {-15, 0, 0}, {-5, 0, 20}, towardsTheWall, Picture::floor, false, 4},
+    {"ground right of the pit", {5, 0, 0}, {15, 0, 20}, towardsTheWall, Picture::floor, false, 4},
+    {"pit, back side", {-5, -10, 0}, {5, 0, 0}, upwards, Picture::wall, true, 1},
+    {"pit, left side", {-5, -10, 0}, {-5, 0, 20}, upwards, Picture::wall, true, 2},
+    {"pit, right side", {5, -10, 0}, {5, 0, 20}, upwards, Picture::wall, true, 2},
+    {"pit floor", {-5, -10, 0}, {5, -10, 10}, towardsTheWall, Picture::floor, true, 3},
 };
 
 char planeAxisOf(const Surface &surface)
@@ -243,6 +244,39 @@ testing::AssertionResult everySquareIsCoveredOnce(const std::vector<Quad> &quads
                              << " is covered by " << covered << " quads";
         }
     }
+    return faults.result();
+}
+
+testing::AssertionResult comeInThePaintingOrder(const std::vector<Quad> &quads)
+{
+    Faults faults;
+    // The quad of the latest turn so far, and its surface.
+    size_t latest = 0;
+    const Surface *latestSurface = nullptr;
+    forEachQuadOnASurface(quads, [&](size_t q, const Quad &, const Surface &surface) {
+        if (latestSurface && surface.paintedTurn < latestSurface->paintedTurn) {
+            faults.add() << nameOf(q, surface) << " is painted after "
+                         << nameOf(latest, *latestSurface) << ", which must come after it";
+            return;
+        }
+        latest = q;
+        latestSurface = &surface;
+    });
+    return faults.result();
+}
+
+testing::AssertionResult areTheSameInTheSameOrder(const std::vector<Quad> &quads,
+                                                  const std::vector<Quad> &expected)
+{
+    Faults faults;
+    if (quads.size() != expected.size())
+        faults.add() << quads.size() << " quads where " << expected.size() << " are expected";
+    for (size_t q = 0; q < std::min(quads.size(), expected.size()); ++q)
+        for (int c = 0; c < 4; ++c)
+            if (!same(quads[q].corners[c], expected[q].corners[c]))
+                faults.add() << "quad " << q << ", corner " << c << " is at "
+                             << text(quads[q].corners[c]) << ", where it is expected at "
+                             << text(expected[q].corners[c]);
     return faults.result();
 }
 

@@ -17,12 +17,16 @@ struct Surface {
     Point low, high; // the lowest and highest corners, equal on the axis the surface is normal to
     Point up;        // the way its pictures stand upright, as seen from the eye
     Picture picture;
-    bool inPit; // only the pit takes height fog
+    bool inPit;      // only the pit takes height fog
+    int paintedTurn; // its place in the painting order, 0 first
 };
 
 // The wall is the plane z = 0 above ground (x -15 to 15, y 0 to 20); the ground is the plane
 // y = 0 for z 0 to 20 either side of the pit; the pit spans x -5 to 5 and y -10 to 0, is open
-// towards z = 20, and its floor covers z 0 to 10 only.
+// towards z = 20, and its floor covers z 0 to 10 only. Depth testing is off, so where two
+// surfaces overlap the one painted later shows: they are painted in turns, the wall first, then
+// the pit's back, its sides and its floor, and the ground last. From the program's camera no two
+// overlap, so only the order of the calls tells a wrong turn.
 extern const std::vector<Surface> sceneSurfaces;
 
 // Every quad is a square of this side, laid on a grid that starts at each surface's edges, and
@@ -84,6 +88,13 @@ testing::AssertionResult eachHasItsSquaresCornersInTheSceneOrder(const std::vect
 
 // Every square of every surface is covered by exactly one quad.
 testing::AssertionResult everySquareIsCoveredOnce(const std::vector<Quad> &quads);
+
+// No quad lies on a surface painted in an earlier turn than the surface of a quad before it.
+testing::AssertionResult comeInThePaintingOrder(const std::vector<Quad> &quads);
+
+// Quad q of quads has the corners of quad q of expected, in their order, and there are as many.
+testing::AssertionResult areTheSameInTheSameOrder(const std::vector<Quad> &quads,
+                                                  const std::vector<Quad> &expected);
 
 // The texture coordinates given with each corner of each quad are those of the scene's corner
 // order: texCoords[q][c] is corner c's of quad q.

@@ -1,27 +1,17 @@
 // The program's scene table held against what the scene is: the wall, the ground either side of
 // the pit and the pit's back, sides and floor, each tiled by squares that face the eye, with
-// their corners in the order that shows each picture upright, and fog only in the pit.
+// their corners in the order that shows each picture upright, fog only in the pit, and the
+// surfaces in the order they are painted.
 
 #include "scene/scene.h"
 #include "texture/texture.h"
 
 #include "tests/scene/sceneShape.h"
+#include "tests/scene/tableQuads.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-std::vector<Quad> tableQuads()
-{
-    std::vector<Quad> quads(quadCount);
-    for (int q = 0; q < quadCount; ++q) {
-        for (int c = 0; c < 4; ++c) {
-            const float *corner = quadVertices[4 * q + c];
-            quads[q].corners[c] = {corner[0], corner[1], corner[2]};
-        }
-    }
-    return quads;
-}
 
 // The table holds no texture coordinates: drawQuad gives every quad the same four, and checking
 // them is the call-stream test's, which sees them in a real run. Here the corners are held
@@ -34,6 +24,12 @@ TEST(SceneTable, QuadsAreTheSquaresOfTheWallTheGroundAndThePitFacingTheEye)
     EXPECT_TRUE(eachRunsCounterClockwiseFromTheEye(quads));
     EXPECT_TRUE(eachHasItsSquaresCornersInTheSceneOrder(quads));
     EXPECT_TRUE(everySquareIsCoveredOnce(quads));
+}
+
+// The program paints the table in its order, as the call-stream test sees in a real run.
+TEST(SceneTable, QuadsComeInThePaintingOrderWallPitBackPitSidesPitFloorThenGround)
+{
+    EXPECT_TRUE(comeInThePaintingOrder(tableQuads()));
 }
 
 TEST(SceneTable, EachQuadTakesThePictureAndTheFogOfItsSurface)

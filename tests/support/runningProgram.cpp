@@ -142,11 +142,23 @@ void RunningProgram::terminate()
 {
     if (!running())
         return;
+    // A paused program takes the signal only once it goes on.
     kill(-pid_, SIGTERM);
+    kill(-pid_, SIGCONT);
     if (waitForExit(std::chrono::seconds(5)) == -1) {
         kill(-pid_, SIGKILL);
         waitForExit(std::chrono::seconds(5));
     }
+}
+
+void RunningProgram::pause()
+{
+    kill(-pid_, SIGSTOP);
+}
+
+void RunningProgram::resume()
+{
+    kill(-pid_, SIGCONT);
 }
 
 long RunningProgram::cpuTicks() const

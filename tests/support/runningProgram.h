@@ -35,6 +35,11 @@ class RunningProgram {
     bool running();
     void terminate();
 
+    // Stops the program, with its process group, until resume(): meanwhile it handles no events
+    // and draws nothing, so a test sees what the window system alone makes of its windows.
+    void pause();
+    void resume();
+
     // The processor time the program has used so far, in clock ticks.
     long cpuTicks() const;
 

@@ -28,6 +28,12 @@ struct Capture {
     }
 };
 
+// What a window's visual gives OpenGL to draw into, as GLX tells it.
+struct WindowBuffers {
+    bool doubleBuffered = false;
+    int depthBits = 0; // 0 for no depth buffer
+};
+
 // A connection to the test process's virtual display, for finding, reading and closing the
 // windows of the programs under test.
 class WindowSystem {
@@ -47,8 +53,27 @@ class WindowSystem {
     Capture captureWhen(WindowId window, const std::function<bool(const Capture &)> &shows,
                         std::chrono::milliseconds timeout);
 
+    // The windows directly inside this one, bottom first.
+    std::vector<WindowId> children(WindowId window);
+
     // Position of the window's top left corner on the screen, and its size.
     void geometry(WindowId window, int &x, int &y, int &width, int &height);
+
+    // The buffers of the window's visual. Throws, for the test to report, if the window is gone
+    // or its visual is not one that OpenGL can draw into.
+    WindowBuffers buffers(WindowId window);
+
+    // Gives the window a new size, as a window manager would. With none running, the X server
+    // obeys any client's request at once, and the window's program hears of it.
+    void resize(WindowId window, int width, int height);
+
+    // Maps a window of one colour over the window, above all others, and returns it. What the
+    // window showed there is lost: the X server keeps no copy. The cover is an override-redirect
+    // window, which a window manager would leave where it is.
+    WindowId cover(WindowId window, Rgb colour);
+
+    // Takes a cover away, and the window under it is sent an Expose event to draw itself again.
+    void uncover(WindowId cover);
 
     // Asks the window to close, as a window manager does: a WM_DELETE_WINDOW client message.
     void requestClose(WindowId window);

@@ -38,6 +38,23 @@ std::vector<unsigned char> telltaleFile()
     return makeBitmap(telltale);
 }
 
+// The texel that should land at index texel of the image when the telltale file's reads fail at
+// offset failAt, reads times in a row (or for good, with StreamScript::lasting), after which the
+// stream reads on from that byte. Each failed read is a position that takes 0xFF, and each
+// position after them takes the file's byte as many positions back.
+Rgb telltaleTexelAfterFailures(int texel, size_t failAt, size_t reads)
+{
+    static const std::vector<unsigned char> bytes = telltaleFile();
+    const auto arriving = [&](int j) -> unsigned char {
+        const size_t position =
+            textureHeaderBytes + textureTexelBytes * static_cast<size_t>(texel) + j;
+        if (position < failAt)
+            return bytes[position];
+        return position - failAt < reads ? 0xFF : bytes[position - reads];
+    };
+    return {arriving(2), arriving(1), arriving(0)};
+}
+
 // The telltale file cut off after count bytes.
 std::vector<unsigned char> firstBytes(size_t count)
 {
@@ -88,8 +105,9 @@ void PrintTo(const TextureFileCase &c, std::ostream *out)
     *out << c.name;
 }
 
-const Rgb texel9 = telltaleTexel(9), texel10 = telltaleTexel(10);
+const Rgb texel0 = telltaleTexel(0), texel9 = telltaleTexel(9), texel10 = telltaleTexel(10);
 const Rgb lastTexel = telltaleTexel(textureTexelCount - 1);
+const Rgb lastButOneTexel = telltaleTexel(textureTexelCount - 2);
 const int deepTexel = 40000; // far past the stream's first buffer of bytes
 
 const TextureFileCase textureFileCases[] = {
@@ -124,6 +142,22 @@ const TextureFileCase textureFileCases[] = {
      [](int texel) {
          return texel < textureTexelCount - 1 ? telltaleTexel(texel)
                                               : Rgb{0xFF, lastTexel.g, lastTexel.b};
+     }},
+    // The last texel's blue was read; its red is still the texel's before.
+    {"EndTwoBytesShortOfTheLayoutKeepsTheLastBlueUnderTheRedBefore",
+     firstBytes(textureFileBytes - 2),
+     [](int texel) {
+         return texel < textureTexelCount - 1 ? telltaleTexel(texel)
+                                              : Rgb{lastButOneTexel.r, 0xFF, lastTexel.b};
+     }},
+    // The first texel is whole, and it is the one whose green and red the rest keep.
+    {"EndAfterTheFirstTexelRepeatsItWithBlueFF", firstBytes(textureHeaderBytes + textureTexelBytes),
+     [](int texel) {
+         return texel == 0 ? texel0 : Rgb{texel0.r, texel0.g, 0xFF};
+     }},
+    {"EndTwoBytesIntoTheTexelsKeepsThatBlueAndGreenUnderRedFF", firstBytes(textureHeaderBytes + 2),
+     [](int) {
+         return Rgb{0xFF, texel0.g, texel0.b};
      }},
     // Only the first texel's blue was read; no texel before it left its bytes behind.
     {"EndOneByteIntoTheTexelsKeepsThatBlueOverZeros", firstBytes(textureHeaderBytes + 1),
@@ -216,7 +250,7 @@ void PrintTo(const PlaceInTheFile &c, std::ostream *out)
     *out << c.name;
 }
 
-std::string testNameOf(const testing::TestParamInfo<PlaceInTheFile> &info)
+template <typename Row> std::string testNameOf(const testing::TestParamInfo<Row> &info)
 {
     return info.param.name;
 }
@@ -251,7 +285,8 @@ TEST_P(EarlyEnd, GivesTheImageOfAFileEndingThere)
     EXPECT_EQ(differ, image.size()) << "first differing texel " << differ / textureTexelBytes;
 }
 
-INSTANTIATE_TEST_SUITE_P(ReadTextureFile, EarlyEnd, testing::ValuesIn(earlyEnds), testNameOf);
+INSTANTIATE_TEST_SUITE_P(ReadTextureFile, EarlyEnd, testing::ValuesIn(earlyEnds),
+                         testNameOf<PlaceInTheFile>);
 
 // Where an error that lasts begins, and what the reader meets there.
 const PlaceInTheFile lastingErrors[] = {
@@ -261,6 +296,23 @@ const PlaceInTheFile lastingErrors[] = {
     {"AtTheRedOfATexelDeepInTheImage", textureHeaderBytes + textureTexelBytes *deepTexel + 2},
 };
 
+// Reads the telltale file through a stream whose reads fail at failAt, reads times in a row, and
+// checks that the stream is left in error, not at its end, and that every texel is as the byte
+// rules make it.
+void expectTexelsAfterFailures(ScriptedStream &failing, size_t failAt, size_t reads)
+{
+    std::FILE *stream = failing.open();
+    ASSERT_NE(stream, nullptr);
+    std::vector<unsigned char> image(textureImageBytes, 0xA5);
+    readTextureFile(stream, image.data());
+    EXPECT_TRUE(std::ferror(stream));
+    EXPECT_FALSE(std::feof(stream));
+    std::fclose(stream);
+
+    for (int texel = 0; texel < textureTexelCount; ++texel)
+        ASSERT_EQ(texelOf(image, texel), telltaleTexelAfterFailures(texel, failAt, reads)) << texel;
+}
+
 class LastingReadError : public testing::TestWithParam<PlaceInTheFile> {};
 
 // Every read from the failing byte on is tried and fails, each failing read leaves 0xFF, and the
@@ -269,29 +321,50 @@ TEST_P(LastingReadError, FillsTheRestWithFFAndTriesEveryRead)
 {
     const size_t failAt = GetParam().offset;
     ScriptedStream failing(telltaleFile(), StreamScript().failingAt(failAt, StreamScript::lasting));
-    std::FILE *stream = failing.open();
-    ASSERT_NE(stream, nullptr);
-
-    std::vector<unsigned char> image(textureImageBytes, 0xA5);
-    readTextureFile(stream, image.data());
-    EXPECT_TRUE(std::ferror(stream));
-    EXPECT_FALSE(std::feof(stream));
-    std::fclose(stream);
-
-    for (int texel = 0; texel < textureTexelCount; ++texel) {
-        const Rgb stored = telltaleTexel(texel);
-        const auto kept = [&](int j, unsigned char byte) -> unsigned char {
-            const size_t offset =
-                textureHeaderBytes + textureTexelBytes * static_cast<size_t>(texel) + j;
-            return offset < failAt ? byte : 0xFF;
-        };
-        const Rgb expected = {kept(2, stored.r), kept(1, stored.g), kept(0, stored.b)};
-        ASSERT_EQ(texelOf(image, texel), expected) << texel;
-    }
+    ASSERT_NO_FATAL_FAILURE(expectTexelsAfterFailures(failing, failAt, StreamScript::lasting));
     EXPECT_EQ(failing.failedReads(), textureFileBytes - failAt);
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadTextureFile, LastingReadError, testing::ValuesIn(lastingErrors),
-                         testNameOf);
+                         testNameOf<PlaceInTheFile>);
+
+// Where an error begins that passes after a few reads, after which the stream reads on from the
+// byte it failed at. A real file cannot do this, so it is the stream's alone.
+struct PassingError {
+    const char *name;
+    size_t offset;
+    size_t reads;
+};
+
+void PrintTo(const PassingError &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+const PassingError passingErrors[] = {
+    {"OnceInsideTheHeader", 20, 1},
+    {"TwiceFromTheLastByteOfTheHeaderIntoTheFirstTexel", textureHeaderBytes - 1, 2},
+    {"OnceAtTheFirstTexel", textureHeaderBytes, 1},
+    {"OnceAtTheGreenOfTexel300", textureHeaderBytes + textureTexelBytes * 300 + 1, 1},
+    {"FourTimesAtTheBlueOfATexelDeepInTheImage", textureHeaderBytes + textureTexelBytes *deepTexel,
+     4},
+};
+
+class PassingReadError : public testing::TestWithParam<PassingError> {};
+
+// Under the byte rules each failed read is a position of its own that takes 0xFF, and the bytes
+// that follow arrive in the positions after it: the file from the failing byte on comes shifted
+// by the number of failed reads, and its last bytes are never read.
+TEST_P(PassingReadError, TakesFFForEachFailedReadAndTheBytesFromThereOnAfterThem)
+{
+    const PassingError &error = GetParam();
+    ScriptedStream failing(telltaleFile(), StreamScript().failingAt(error.offset, error.reads));
+    ASSERT_NO_FATAL_FAILURE(expectTexelsAfterFailures(failing, error.offset, error.reads));
+    EXPECT_EQ(failing.failedReads(), error.reads);
+    EXPECT_EQ(failing.readsAfterTheEnd(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadTextureFile, PassingReadError, testing::ValuesIn(passingErrors),
+                         testNameOf<PassingError>);
 
 } // namespace
