@@ -34,7 +34,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The fog colour, as a 24-bit display shows it.
+// Whether a pixel of a 24-bit display shows the fog colour.
 bool showsFog(unsigned long pixel)
 {
     const Rgb shown = {static_cast<unsigned char>(pixel >> 16),

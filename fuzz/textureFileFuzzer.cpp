@@ -141,8 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     readAndCheck(failing.open(), size, "with a lasting error",
                  expectedImage(data, size, failFrom, expectedTexelWithError));
     // Every read of the layout from the failing byte on is tried, once.
-    const size_t layoutBytes = textureFileBytes;
-    if (failFrom < layoutBytes && failing.failedReads() != layoutBytes - failFrom) {
+    if (failFrom < textureFileBytes && failing.failedReads() != textureFileBytes - failFrom) {
         std::fprintf(stderr, "%zu failed reads from byte %zu of a %zu-byte file\n",
                      failing.failedReads(), failFrom, size);
         std::abort();

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -45,8 +44,7 @@ std::vector<Sample> samplesDownTheBackWall()
 {
     ScratchFolder white, shipped;
     writeFlatTextures(white, {128, 128, 128}, {255, 255, 255});
-    for (const char *name : {"floor.bmp", "wall.bmp"})
-        std::filesystem::copy_file(std::string(SHIPPED_PICTURES) + "/" + name, shipped.file(name));
+    copyShippedTextures(shipped);
     const Capture whiteFrame = frameOf(white), shippedFrame = frameOf(shipped);
 
     const Pixel rim = pixelShowing({0, -0.1, 0}), bottom = pixelShowing({0, -9.9, 0});

@@ -78,9 +78,6 @@ class HostileFloorFile : public StartedProgram, public testing::WithParamInterfa
 
 TEST_P(HostileFloorFile, IsReadSilentlyAndTheGroundShowsWhatTheLoaderMadeOfIt)
 {
-    SKIP_FOR_THE_WINDOWS_PROGRAM(
-        "under Wine its toolkit takes DISPLAY, the X server's name, for a Windows display device, "
-        "fails to open that and says so on standard error, which must stay empty here");
     writeFlatTextures(folder, fixtureFloor, fixtureWall);
     fs::remove(folder.file("floor.bmp"));
     GetParam().make(folder.file("floor.bmp"));
@@ -107,7 +104,6 @@ using SanitizerBuild = StartedProgram;
 
 TEST_F(SanitizerBuild, ProgramCarriesBothSanitizersAndItsReportsReachTheTest)
 {
-    SKIP_FOR_THE_WINDOWS_PROGRAM("it is built without the sanitizers");
     writeFlatTextures(folder, fixtureFloor, fixtureWall);
     ASSERT_NO_FATAL_FAILURE(start(ProgramOptions().withEnvironment({asanOptionsWith("help=1")})));
     EXPECT_NE(program->process.errorOutputSoFar().find("Available flags for AddressSanitizer"),

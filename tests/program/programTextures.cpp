@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
 
 namespace {
@@ -25,6 +26,12 @@ void writeFlatTextures(const ScratchFolder &folder, Rgb floor, Rgb wall)
 {
     writePicture(folder.file("floor.bmp"), makeBitmap([floor](int, int) { return floor; }));
     writePicture(folder.file("wall.bmp"), makeBitmap([wall](int, int) { return wall; }));
+}
+
+void copyShippedTextures(const ScratchFolder &folder)
+{
+    for (const char *name : {"floor.bmp", "wall.bmp"})
+        std::filesystem::copy_file(std::string(SHIPPED_PICTURES) + "/" + name, folder.file(name));
 }
 
 void writePositionCodedTextures(const ScratchFolder &folder)

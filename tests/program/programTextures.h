@@ -20,6 +20,9 @@ void writePicture(const std::string &path, const std::vector<unsigned char> &byt
 // Writes floor.bmp and wall.bmp, each of one flat colour, into folder.
 void writeFlatTextures(const ScratchFolder &folder, Rgb floor, Rgb wall);
 
+// Copies the pictures shipped with the program, floor.bmp and wall.bmp, into folder.
+void copyShippedTextures(const ScratchFolder &folder);
+
 // Writes floor.bmp and wall.bmp as position-coded pictures, in which every texel tells where it
 // lies: red is its column, green its row, and blue tells the floor's picture from the wall's.
 void writePositionCodedTextures(const ScratchFolder &folder);

@@ -67,7 +67,7 @@ TEST_F(Startup, UsesNoProcessorTimeOnceTheFrameIsDrawn)
 {
     writeFlatTextures(folder, fixtureFloor, fixtureWall);
     ASSERT_NO_FATAL_FAILURE(start());
-    program->foggedFrame();
+    ASSERT_NO_FATAL_FAILURE(takeFoggedFrame());
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     const long before = program->process.cpuTicks();

@@ -3,10 +3,10 @@
 // program shows under Wine, which must be the Linux build's on the same pictures.
 
 #include "tests/program/fogProgram.h"
+#include "tests/program/programTextures.h"
 #include "tests/scene/sceneCamera.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -124,8 +124,7 @@ TEST(WindowsPackage, UnpackedProgramShowsTheLinuxFrameOnTheShippedPictures)
     const Capture windowsFrame = frameOf(programCommand(), package.folder);
 
     ScratchFolder pictures;
-    for (const char *name : {"floor.bmp", "wall.bmp"})
-        std::filesystem::copy_file(std::string(SHIPPED_PICTURES) + "/" + name, pictures.file(name));
+    copyShippedTextures(pictures);
     const Capture linuxFrame = frameOf({FOG_PROGRAM}, pictures.path());
 
     ASSERT_EQ(windowsFrame.width, linuxFrame.width);

@@ -44,26 +44,20 @@ WindowSystem::~WindowSystem()
 
 WindowId WindowSystem::search(WindowId parent, const std::string &title)
 {
-    Window root, ignored, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display_, parent, &root, &ignored, &children, &count))
-        return None;
-    Window found = None;
-    for (unsigned i = 0; i < count && found == None; ++i) {
+    for (const WindowId child : children(parent)) {
         char *name = nullptr;
         XWindowAttributes attributes;
-        if (XFetchName(display_, children[i], &name) && name && title == name &&
-            XGetWindowAttributes(display_, children[i], &attributes) &&
-            attributes.map_state == IsViewable)
-            found = children[i];
+        const bool found = XFetchName(display_, child, &name) && name && title == name &&
+                           XGetWindowAttributes(display_, child, &attributes) &&
+                           attributes.map_state == IsViewable;
         if (name)
             XFree(name);
-        if (found == None)
-            found = search(children[i], title);
+        if (found)
+            return child;
+        if (const WindowId inside = search(child, title); inside != None)
+            return inside;
     }
-    if (children)
-        XFree(children);
-    return found;
+    return None;
 }
 
 std::vector<WindowId> WindowSystem::children(WindowId window)
