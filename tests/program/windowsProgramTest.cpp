@@ -27,6 +27,14 @@ std::set<std::string> packagedFiles()
     return files;
 }
 
+// The folder that the first of the ZIP's files lies in, with its slash; "" for a file in none.
+std::string folderOf(const std::set<std::string> &files)
+{
+    const std::string &first = *files.begin();
+    const size_t slash = first.find('/');
+    return slash == std::string::npos ? "" : first.substr(0, slash + 1);
+}
+
 // The frame of the program started in folder, once the pit's floor shows the fog.
 Capture frameOf(const std::vector<std::string> &program, const std::string &folder)
 {
@@ -44,20 +52,20 @@ std::string contents(const std::string &path)
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// The ZIP unpacked into a scratch folder, and the one folder it holds.
+// The ZIP unpacked into a scratch folder, and the one folder it holds, with its slash.
 struct UnpackedPackage {
     UnpackedPackage()
     {
         commandOutput({CMAKE_COMMAND, "-E", "chdir", scratch.path(), CMAKE_COMMAND, "-E", "tar",
                        "xf", WINDOWS_PACKAGE});
         const std::set<std::string> files = packagedFiles();
-        if (!files.empty())
-            folder = scratch.file(files.begin()->substr(0, files.begin()->find('/')));
+        if (!files.empty() && !folderOf(files).empty())
+            folder = scratch.file(folderOf(files));
     }
 
     std::string file(const std::string &name) const
     {
-        return folder + "/" + name;
+        return folder + name;
     }
 
     ScratchFolder scratch;
@@ -71,8 +79,8 @@ TEST(WindowsPackage, HoldsTheProgramItsPicturesAReadMeAndTheLicencesInOneFolder)
 {
     const std::set<std::string> files = packagedFiles();
     ASSERT_FALSE(files.empty());
-    const std::string folder = files.begin()->substr(0, files.begin()->find('/') + 1);
-    ASSERT_GT(folder.size(), 1u) << files.begin()->c_str() << " is in no folder";
+    const std::string folder = folderOf(files);
+    ASSERT_FALSE(folder.empty()) << files.begin()->c_str() << " is in no folder";
     // The folder, like the ZIP, is named with the version.
     EXPECT_NE(std::string(WINDOWS_PACKAGE).find(folder.substr(0, folder.size() - 1) + ".zip"),
               std::string::npos);

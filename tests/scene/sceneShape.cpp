@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -213,21 +214,36 @@ testing::AssertionResult eachRunsCounterClockwiseFromTheEye(const std::vector<Qu
     return faults.result();
 }
 
-testing::AssertionResult eachHasItsSquaresCornersInTheSceneOrder(const std::vector<Quad> &quads)
+namespace {
+
+// Checks that corner c of each quad on a surface lies where the texture coordinates
+// coordsOf(q, c) put it on the quad's square; whose names those coordinates in a fault.
+testing::AssertionResult
+eachCornerIsWhereTexCoordsPutIt(const std::vector<Quad> &quads,
+                                const std::function<TexCoord(size_t q, int c)> &coordsOf,
+                                const char *whose)
 {
     Faults faults;
     forEachQuadOnASurface(quads, [&](size_t q, const Quad &quad, const Surface &surface) {
         const Point centre = squareCentreAt(surface, middleOf(quad));
         for (int c = 0; c < 4; ++c) {
-            const Point expected =
-                pointAt(surface, centre, cornerTexCoords[c].s, cornerTexCoords[c].t);
+            const TexCoord given = coordsOf(q, c);
+            const Point expected = pointAt(surface, centre, given.s, given.t);
             if (!same(quad.corners[c], expected))
                 faults.add() << nameOf(q, surface) << ": corner " << c << " is at "
-                             << text(quad.corners[c]) << ", where its square's corner " << c
-                             << " is at " << text(expected);
+                             << text(quad.corners[c]) << ", where " << whose << " (" << given.s
+                             << ", " << given.t << ") should be at " << text(expected);
         }
     });
     return faults.result();
+}
+
+} // namespace
+
+testing::AssertionResult eachHasItsSquaresCornersInTheSceneOrder(const std::vector<Quad> &quads)
+{
+    return eachCornerIsWhereTexCoordsPutIt(
+        quads, [](size_t, int c) { return cornerTexCoords[c]; }, "its square's corner");
 }
 
 testing::AssertionResult everySquareIsCoveredOnce(const std::vector<Quad> &quads)
@@ -298,17 +314,7 @@ testing::AssertionResult
 eachCornerIsWhereItsTexCoordsPutIt(const std::vector<Quad> &quads,
                                    const std::vector<std::array<TexCoord, 4>> &texCoords)
 {
-    Faults faults;
-    forEachQuadOnASurface(quads, [&](size_t q, const Quad &quad, const Surface &surface) {
-        const Point centre = squareCentreAt(surface, middleOf(quad));
-        for (int c = 0; c < 4; ++c) {
-            const TexCoord given = texCoords.at(q)[c];
-            const Point expected = pointAt(surface, centre, given.s, given.t);
-            if (!same(quad.corners[c], expected))
-                faults.add() << nameOf(q, surface) << ": corner " << c << " is at "
-                             << text(quad.corners[c]) << ", where its texture coordinates ("
-                             << given.s << ", " << given.t << ") should be at " << text(expected);
-        }
-    });
-    return faults.result();
+    return eachCornerIsWhereTexCoordsPutIt(
+        quads, [&texCoords](size_t q, int c) { return texCoords.at(q)[c]; },
+        "its texture coordinates");
 }
