@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the program and shows it. With a display the window stays open until it is closed;
 # without one, the program runs on a private virtual X server and its window is saved as
-# build/volumetric-fog.png.
+# build-program/volumetric-fog.png. The program preset builds it, apart from the test builds.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 
@@ -14,7 +14,7 @@ else
 fi
 build_program
 
-cd "$root/build" # the program reads floor.bmp and wall.bmp from its working directory
+cd "$root/build-program" # the program reads floor.bmp and wall.bmp from its working directory
 fallback="No display"
 if [ -n "${DISPLAY:-}" ]; then
     # Without xdpyinfo there is no asking; the toolkit then says itself if the display fails.
@@ -28,7 +28,7 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 title="OpenGL Demo - Volumetric Fog (EXT_fog_coord)"
-screenshot="$root/build/volumetric-fog.png"
+screenshot="$root/build-program/volumetric-fog.png"
 # Generous, so that a slow or busy machine still gets there; a normal one takes well under a
 # second for each.
 patience=120

@@ -12,14 +12,15 @@ source "$(dirname "$0")/scripts/windows.sh"
 require_packages "${build_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}"
 
 # The Windows programs, cross-built into build-windows/ (with the ZIP) and build-windows-dll/; the
-# first build's suite runs them under Wine as well, where the machine can build them.
-windows=(-DFOG_WINDOWS_BUILD= -DFOG_WINDOWS_DLL_BUILD=)
+# first build's suite runs them under Wine as well (the wine preset), where the machine can build
+# them.
+first=default
 if windows_build_possible; then
     build_windows
-    windows=(-DFOG_WINDOWS_BUILD="$windows_build" -DFOG_WINDOWS_DLL_BUILD="$windows_dll_build")
+    first=wine
 fi
-build_preset default -DBUILD_TESTING=ON "${windows[@]}"
-test_preset default "$@"
+build_preset $first
+test_preset $first "$@"
 
 build_preset sanitize
 test_preset sanitize "$@"

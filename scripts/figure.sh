@@ -6,6 +6,6 @@ set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 
 require_packages "${build_packages[@]}" xvfb googletest libgtest-dev libbenchmark-dev
-build_preset default -DBUILD_TESTING=ON --target fog-figure
+build_preset default --target fog-figure
 "$root/build/tests/fog-figure" "$root/docs/fog-figure.svg"
 echo "Figure: $root/docs/fog-figure.svg"

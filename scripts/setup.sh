@@ -64,13 +64,10 @@ quietly() {
     return $status
 }
 
-# build_program: configures the default preset (without the tests, unless an earlier test build
-# asked for them) and builds the executable with its pictures, and make-textures, which paints
-# them.
+# build_program: configures and builds the program preset: the executable with its pictures, and
+# make-textures, which paints them.
 build_program() {
-    local tests=()
-    [ -f "$root/build/CMakeCache.txt" ] || tests=(-DBUILD_TESTING=OFF)
-    build_preset default "${tests[@]}" --target volumetric-fog make-textures
+    build_preset program
 }
 
 # build_preset PRESET [CMAKE-OPTION...] [--target TARGET...]: configures the preset with the options
