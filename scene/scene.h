@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scene/sceneTable.h"
+
 // Sets the render state once: black clear colour, the projection, the two textures, texture
 // replace and linear fog from explicit fog coordinates. Needs the current context and the
 // probe's final answer.
@@ -17,11 +19,3 @@ void setVertexFogCoord(int quad, int corner);
 
 // Gives the two textures back to OpenGL, once the event loop has returned.
 void freeTextures();
-
-// The scene table, sixteen quads in painting order: corner c of quad q is quadVertices[4q + c],
-// (x, y, z) in scene units; quadTexture holds each quad's texture slot and quadFogged is non-zero
-// for the quads that take height fog coordinates.
-constexpr int quadCount = 16;
-extern const float quadVertices[quadCount * 4][3];
-extern const int quadTexture[quadCount];
-extern const int quadFogged[quadCount];

@@ -5,7 +5,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Compiler, CMake and Ninja, which the presets build with, OpenGL with Mesa's software renderers,
 # GLU and freeglut.
-build_packages=(g++ cmake ninja-build libgl-dev libgl1-mesa-dri libglu1-mesa-dev freeglut3-dev libx11-dev)
+build_packages=(g++ cmake ninja-build libgl-dev libgl1-mesa-dri libglu1-mesa-dev freeglut3-dev libx11-dev
+    libglm-dev)
 # xdpyinfo, which tells whether the display named by DISPLAY answers.
 display_check_packages=(x11-utils)
 # A virtual X server for machines without a display, and xwd and netpbm to save a window as PNG.
