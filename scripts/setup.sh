@@ -4,7 +4,7 @@
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Compiler, CMake and Ninja, which the presets build with, OpenGL with Mesa's software renderers,
-# GLU and freeglut.
+# GLU and freeglut, and GLM, the shader companion's matrices.
 build_packages=(g++ cmake ninja-build libgl-dev libgl1-mesa-dri libglu1-mesa-dev freeglut3-dev libx11-dev
     libglm-dev)
 # xdpyinfo, which tells whether the display named by DISPLAY answers.
@@ -65,8 +65,8 @@ quietly() {
     return $status
 }
 
-# build_program: configures and builds the program preset: the executable with its pictures, and
-# make-textures, which paints them.
+# build_program: configures and builds the program preset: the executable with its pictures, its
+# shader companion, and make-textures, which paints them.
 build_program() {
     build_preset program
 }

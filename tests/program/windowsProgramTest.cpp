@@ -87,7 +87,8 @@ TEST(WindowsPackage, HoldsTheProgramItsPicturesAReadMeAndTheLicencesInOneFolder)
     EXPECT_NE(folder.find(PROJECT_VERSION), std::string::npos) << folder;
 
     std::set<std::string> expected = {folder + "floor.bmp", folder + "volumetric-fog.exe",
-                                      folder + "wall.bmp", folder + "README.txt"};
+                                      folder + "volumetric-fog-shaders.exe", folder + "wall.bmp",
+                                      folder + "README.txt"};
     for (const char *licence : licences)
         expected.insert(folder + licence);
     EXPECT_EQ(files, expected);
