@@ -15,8 +15,11 @@ const char *loadGlFunctions()
         const auto value = reinterpret_cast<INT_PTR>(address);
         return value >= -1 && value <= 3 ? nullptr : address;
     };
+    // A PROC is a function of no arguments that returns an integer; GCC takes a cast from one to
+    // another function type for a mistake unless it passes through void (*)(), the type that
+    // stands for any function.
 #define FOG_FETCH_GL_FUNCTION(type, name)                                                          \
-    name = reinterpret_cast<type>(fetch(#name));                                                   \
+    name = reinterpret_cast<type>(reinterpret_cast<void (*)()>(fetch(#name)));                     \
     if (!name)                                                                                     \
         return #name;
     FOG_GL_FUNCTIONS(FOG_FETCH_GL_FUNCTION)

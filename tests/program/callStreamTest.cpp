@@ -23,7 +23,6 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <set>
 
 namespace {
@@ -48,11 +47,11 @@ std::vector<Call> setUpCalls(const std::vector<Call> &calls)
 std::vector<std::string> generatedTextures(const std::vector<Call> &calls)
 {
     for (const Call &call : calls) {
-        std::smatch names;
-        const auto list = call.arguments.find("textures");
-        if (call.name == "glGenTextures" && list != call.arguments.end() &&
-            std::regex_match(list->second, names, std::regex(R"(\{(\d+), (\d+)\})")))
-            return {names[1], names[2]};
+        if (call.name != "glGenTextures")
+            continue;
+        if (const std::vector<std::string> names = wholeNumbers(call.text("textures"));
+            names.size() == 2)
+            return {names[0], names[1]};
     }
     ADD_FAILURE() << "no glGenTextures of two names";
     return {"", ""};

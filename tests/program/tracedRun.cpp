@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <regex>
 
 namespace {
 
@@ -69,16 +68,15 @@ void traceRun(std::vector<std::string> extraEnv, std::vector<Call> &calls,
     // The dump writes each upload's pixels to a file of its own in the folder it runs in.
     calls = parseDump(
         commandOutput({"apitrace", "dump", "--blobs", "--color=never", trace}, {}, folder.path()));
-    static const std::regex blob(R"re(blob\("(.*)"\))re");
-    std::smatch file;
+    std::string file;
     for (Call &call : calls) {
         auto pixels = call.arguments.find("pixels");
-        if (pixels != call.arguments.end() && std::regex_match(pixels->second, file, blob))
-            pixels->second = pictureIn(folder.file(file[1]));
+        if (pixels != call.arguments.end() && blobFile(pixels->second, file))
+            pixels->second = pictureIn(folder.file(file));
         auto data = call.arguments.find("data");
         if (call.name == "glBufferData" && data != call.arguments.end() &&
-            std::regex_match(data->second, file, blob))
-            data->second = floatsIn(folder.file(file[1]));
+            blobFile(data->second, file))
+            data->second = floatsIn(folder.file(file));
     }
 }
 

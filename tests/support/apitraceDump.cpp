@@ -1,7 +1,7 @@
 #include "tests/support/apitraceDump.h"
 
+#include <algorithm>
 #include <cctype>
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -11,11 +11,12 @@ bool isWordCharacter(char c)
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
+// The dump's lines are split by hand, not with std::regex, which matches by recursion, about a
+// level a character: the longest lines (under Wine, the list that glXGetFBConfigs returns runs to
+// thousands of characters) overflow the stack in the sanitizer build.
+
 // Splits a line "<number> <name>(<arguments>)", perhaps followed by " = <returned value>", into
-// the call's name and the text of its arguments; false for a line of another shape. The split is
-// done by hand because std::regex matches by recursion, about a level a character, and the longest
-// lines (under Wine, the list that glXGetFBConfigs returns runs to thousands of characters)
-// overflow the stack in the sanitizer build.
+// the call's name and the text of its arguments; false for a line of another shape.
 bool splitCallLine(const std::string &line, std::string &name, std::string &arguments)
 {
     size_t at = 0;
@@ -40,24 +41,90 @@ bool splitCallLine(const std::string &line, std::string &name, std::string &argu
     return false;
 }
 
+// The named values in the text of a call's arguments, "name = value, name = {a, b}, ...": a value
+// runs to the next comma or brace, or is a list in braces. Text of another shape between them is
+// passed over.
+Arguments splitArguments(const std::string &text)
+{
+    Arguments found;
+    size_t at = 0;
+    while (at < text.size()) {
+        if (!isWordCharacter(text[at])) {
+            ++at;
+            continue;
+        }
+        const size_t nameStart = at;
+        while (at < text.size() && isWordCharacter(text[at]))
+            ++at;
+        if (text.compare(at, 3, " = ") != 0)
+            continue;
+        const size_t valueStart = at + 3;
+        size_t valueEnd = valueStart;
+        if (valueStart < text.size() && text[valueStart] == '{') {
+            valueEnd = text.find('}', valueStart);
+            valueEnd = valueEnd == std::string::npos ? valueStart : valueEnd + 1;
+        } else {
+            valueEnd = text.find_first_of(",{}", valueStart);
+            valueEnd = valueEnd == std::string::npos ? text.size() : valueEnd;
+        }
+        if (valueEnd == valueStart)
+            continue;
+        found[text.substr(nameStart, at - nameStart)] =
+            text.substr(valueStart, valueEnd - valueStart);
+        at = valueEnd;
+    }
+    return found;
+}
+
+bool isDigits(const std::string &text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c));
+    });
+}
+
 } // namespace
 
 std::vector<Call> parseDump(const std::string &dump)
 {
-    static const std::regex argument(R"((\w+) = ([^,{}]+|\{[^}]*\}))");
     std::vector<Call> calls;
     std::istringstream lines(dump);
     std::string line, name, arguments;
     while (std::getline(lines, line)) {
-        if (!splitCallLine(line, name, arguments))
-            continue;
-        Call call{name, {}};
-        for (std::sregex_iterator a(arguments.begin(), arguments.end(), argument), end; a != end;
-             ++a)
-            call.arguments[(*a)[1]] = (*a)[2];
-        calls.push_back(call);
+        if (splitCallLine(line, name, arguments))
+            calls.push_back({name, splitArguments(arguments)});
     }
     return calls;
+}
+
+std::vector<std::string> wholeNumbers(const std::string &list)
+{
+    if (list.size() < 2 || list.front() != '{' || list.back() != '}')
+        return {};
+    std::vector<std::string> items;
+    const std::string inside = list.substr(1, list.size() - 2);
+    size_t at = 0;
+    for (;;) {
+        const size_t comma = inside.find(", ", at);
+        items.push_back(
+            inside.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+        if (!isDigits(items.back()))
+            return {};
+        if (comma == std::string::npos)
+            return items;
+        at = comma + 2;
+    }
+}
+
+bool blobFile(const std::string &value, std::string &file)
+{
+    const std::string opening = "blob(\"", closing = "\")";
+    if (value.size() < opening.size() + closing.size() ||
+        value.compare(0, opening.size(), opening) != 0 ||
+        value.compare(value.size() - closing.size(), closing.size(), closing) != 0)
+        return false;
+    file = value.substr(opening.size(), value.size() - opening.size() - closing.size());
+    return true;
 }
 
 std::vector<double> numbers(const std::string &list)

@@ -35,6 +35,14 @@ std::vector<Call> parseDump(const std::string &dump);
 // The numbers of a list argument such as "{0.6, 0.2, 0, 1}".
 std::vector<double> numbers(const std::string &list);
 
+// The items of a list argument of whole numbers, such as "{1, 2}", as the dump wrote them; none
+// unless the list is of that shape.
+std::vector<std::string> wholeNumbers(const std::string &list);
+
+// Whether the argument is a blob that `apitrace dump --blobs` wrote to a file, "blob("NAME")",
+// and that file's name.
+bool blobFile(const std::string &value, std::string &file);
+
 // The flags of a bit mask argument such as "GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT".
 std::set<std::string> flags(const std::string &mask);
 
