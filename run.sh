@@ -44,8 +44,10 @@ patience=120
 scratch=$(mktemp -d)
 server=""
 running=""
+capturing=""
 cleanup() {
     # The program first, so that it does not see its server vanish.
+    [ -z "$capturing" ] || { kill "$capturing" 2>/dev/null; wait "$capturing" 2>/dev/null; } || true
     [ -z "$running" ] || { kill "$running" 2>/dev/null; wait "$running" 2>/dev/null; } || true
     [ -z "$server" ] || { kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; } || true
     rm -rf "$scratch"
@@ -69,31 +71,17 @@ echo "$fallback: running on the virtual display $DISPLAY"
 "./$program" "$@" >"$scratch/output" &
 running=$!
 
-# The frame is in once two captures in a row agree and show more than one colour, or show the
-# black window of a program that said it cannot fog. Until then the window is missing, unmapped,
-# still black or half drawn.
-drawn=""
-deadline=$((SECONDS + patience))
-while [ $SECONDS -lt $deadline ] && kill -0 "$running" 2>/dev/null; do
-    if xwd -silent -name "$title" 2>/dev/null | xwdtopnm 2>/dev/null >"$scratch/capture.ppm"; then
-        if [ -s "$scratch/output" ] || [ "$(ppmhist -noheader "$scratch/capture.ppm" | wc -l)" -gt 1 ]
-        then
-            cmp -s "$scratch/capture.ppm" "$scratch/previous.ppm" && { drawn=yes; break; }
-        fi
-        mv "$scratch/capture.ppm" "$scratch/previous.ppm"
-    fi
-    sleep 0.2
-done
+# capture-frame saves the window once it shows its finished frame, or the black window of a
+# program that said it cannot fog; it gives up, saying why, after $patience seconds.
+./capture-frame --said "$scratch/output" --seconds "$patience" "$title" "$screenshot" &
+capturing=$!
+wait -n -p ended "$running" "$capturing" && status=0 || status=$?
 cat "$scratch/output"
-if [ -z "$drawn" ]; then
-    if kill -0 "$running" 2>/dev/null; then
-        echo "The window showed no finished frame within $patience seconds" >&2
-    else
-        wait "$running" && status=0 || status=$?
-        running=""
-        echo "The program ended (status $status) before its frame was captured" >&2
-    fi
+if [ "$ended" = "$running" ]; then
+    running=""
+    echo "The program ended (status $status) before its frame was captured" >&2
     exit 1
 fi
-pnmtopng "$scratch/capture.ppm" >"$screenshot"
+capturing=""
+[ $status -eq 0 ] || exit 1
 echo "Screenshot of the window: $screenshot"

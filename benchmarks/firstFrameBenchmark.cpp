@@ -1,7 +1,9 @@
 // first-frame-benchmark [--runs N] FOLDER PROGRAM...: how long each program takes from being
 // started to its first frame on screen, each started in FOLDER on the display in DISPLAY, the
-// programs taking turns, N runs each (20 unless told). A frame is on screen once the pit's floor
-// shows the fog colour at its place in the window; each run is then ended. Prints each program's
+// programs taking turns, N runs each (20 unless told). The first frame is the first reading of
+// the window's place on the screen that shows the finished frame (the test that run.sh's
+// capture-frame and the tests use too) with the pit's floor in the fog colour; each run is then
+// ended. Prints each program's
 // median, mean and fastest time, and its median as a multiple of the last program's.
 //
 // With DISPLAY unset or empty it starts a private Xvfb of its own, as the tests do. The X server
@@ -13,56 +15,66 @@
 #include "tests/scene/sceneFog.h"
 #include "tests/scene/scenePoints.h"
 #include "tests/support/colour.h"
+#include "tests/support/runningProgram.h"
 #include "tests/support/virtualDisplay.h"
+#include "tools/frameCapture.h"
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <signal.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Whether a pixel of a 24-bit display shows the fog colour.
-bool showsFog(unsigned long pixel)
+// The window's place on the screen, where each program opens its window.
+Capture windowPlace(Display *display)
 {
-    const Rgb shown = {static_cast<unsigned char>(pixel >> 16),
-                       static_cast<unsigned char>(pixel >> 8), static_cast<unsigned char>(pixel)};
-    return near(shown, fogColour);
+    return readArea(display, DefaultRootWindow(display), windowLeft, windowTop, windowSide,
+                    windowSide);
 }
 
-// Looks at the middle of the pit's floor, where the window shows it on the screen.
-bool floorShowsFog(Display *display)
+bool floorShowsFog(const Capture &place)
 {
     const Pixel floor = pixelShowing(pitFloorPoint);
-    XImage *image = XGetImage(display, DefaultRootWindow(display), windowLeft + floor.column,
-                              windowTop + floor.row, 1, 1, AllPlanes, ZPixmap);
-    if (!image)
-        return false;
-    const bool fog = showsFog(XGetPixel(image, 0, 0));
-    XDestroyImage(image);
-    return fog;
+    return place.width > 0 && near(place.at(floor.column, floor.row), fogColour);
 }
 
-// Waits, looking every fifth of a millisecond, until the floor shows fog or no longer does.
-bool waitForFog(Display *display, bool fog, std::chrono::seconds timeout)
+// Reads the window's place again and again until it shows the finished frame with the fogged
+// floor, and returns the time of the first reading that showed it; false after the timeout.
+bool waitForFoggedFrame(Display *display, std::chrono::seconds timeout, Clock::time_point &shown)
 {
     const Clock::time_point end = Clock::now() + timeout;
-    while (floorShowsFog(display) != fog) {
+    FinishedFrame finished;
+    Clock::time_point previous = Clock::now();
+    for (;;) {
+        const Clock::time_point now = Clock::now();
+        const Capture place = windowPlace(display);
+        if (finished.take(place) && floorShowsFog(place)) {
+            shown = previous;
+            return true;
+        }
+        if (now > end)
+            return false;
+        previous = now;
+    }
+}
+
+// Waits until the floor's place no longer shows fog: the window is gone.
+bool waitUntilNoFog(Display *display, std::chrono::seconds timeout)
+{
+    const Clock::time_point end = Clock::now() + timeout;
+    while (floorShowsFog(windowPlace(display))) {
         if (Clock::now() > end)
             return false;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }
@@ -71,20 +83,16 @@ bool waitForFog(Display *display, bool fog, std::chrono::seconds timeout)
 double timeToFirstFrame(Display *display, const std::string &folder, const std::string &program)
 {
     const Clock::time_point start = Clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        if (chdir(folder.c_str()) == 0)
-            execl(program.c_str(), program.c_str(), static_cast<char *>(nullptr));
-        _exit(127);
+    Clock::time_point frame;
+    bool shown = false;
+    {
+        // Ended, with whatever it started, when this goes away.
+        RunningProgram running({program}, folder);
+        shown = waitForFoggedFrame(display, std::chrono::seconds(30), frame);
     }
-    const bool shown = child > 0 && waitForFog(display, true, std::chrono::seconds(30));
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    if (child > 0) {
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-    }
+    const double ms = std::chrono::duration<double, std::milli>(frame - start).count();
     // The next run must not take this one's window for its own.
-    if (!waitForFog(display, false, std::chrono::seconds(10)))
+    if (!waitUntilNoFog(display, std::chrono::seconds(10)))
         return -1;
     return shown ? ms : -1;
 }
@@ -129,7 +137,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "first-frame-benchmark: cannot open the display\n");
         return 1;
     }
-    if (floorShowsFog(display)) {
+    if (floorShowsFog(windowPlace(display))) {
         std::fprintf(stderr, "first-frame-benchmark: the screen shows fog before any run\n");
         return 1;
     }

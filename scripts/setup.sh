@@ -4,13 +4,14 @@
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Compiler, CMake and Ninja, which the presets build with, OpenGL with Mesa's software renderers,
-# GLU and freeglut, and GLM, the shader companion's matrices.
+# GLU and freeglut, GLM, the shader companion's matrices, and zlib, which compresses
+# capture-frame's PNG.
 build_packages=(g++ cmake ninja-build libgl-dev libgl1-mesa-dri libglu1-mesa-dev freeglut3-dev libx11-dev
-    libglm-dev)
+    libglm-dev zlib1g-dev)
 # xdpyinfo, which tells whether the display named by DISPLAY answers.
 display_check_packages=(x11-utils)
-# A virtual X server for machines without a display, and xwd and netpbm to save a window as PNG.
-virtual_display_packages=(xvfb x11-apps netpbm)
+# A virtual X server for machines without a display, on which capture-frame saves the window.
+virtual_display_packages=(xvfb)
 # The tests' own virtual X servers; GoogleTest and Google Benchmark; apitrace to record the
 # OpenGL calls of a real run; clang with its libFuzzer and sanitizer runtimes for fuzzing the
 # texture file reader.

@@ -126,8 +126,10 @@ Capture FogProgram::frameWhen(const std::function<bool(const Capture &)> &shows)
 Capture FogProgram::foggedFrame(WindowSize size)
 {
     const Pixel pitFloor = pixelShowing(pitFloorPoint, size);
-    return frameWhen(
-        [&](const Capture &c) { return near(c.at(pitFloor.column, pitFloor.row), fogColour); });
+    FinishedFrame finished;
+    return frameWhen([&](const Capture &c) {
+        return finished.take(c) && near(c.at(pitFloor.column, pitFloor.row), fogColour);
+    });
 }
 
 void FogProgram::coverAndUncover(const std::function<void()> &whileCovered)

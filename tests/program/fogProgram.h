@@ -80,8 +80,8 @@ class FogProgram {
     // reading.
     Capture frameWhen(const std::function<bool(const Capture &)> &shows);
 
-    // The frame with the extension at work, in a window of the given size: read once the pit's
-    // floor shows the pure fog colour.
+    // The frame with the extension at work, in a window of the given size: read once it is a
+    // finished frame (FinishedFrame) whose pit floor shows the pure fog colour.
     Capture foggedFrame(WindowSize size = openingWindow);
 
     // Covers the window, does whileCovered and takes the cover away, with the program held still

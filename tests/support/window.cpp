@@ -42,24 +42,6 @@ WindowSystem::~WindowSystem()
     XCloseDisplay(display_);
 }
 
-WindowId WindowSystem::search(WindowId parent, const std::string &title)
-{
-    for (const WindowId child : children(parent)) {
-        char *name = nullptr;
-        XWindowAttributes attributes;
-        const bool found = XFetchName(display_, child, &name) && name && title == name &&
-                           XGetWindowAttributes(display_, child, &attributes) &&
-                           attributes.map_state == IsViewable;
-        if (name)
-            XFree(name);
-        if (found)
-            return child;
-        if (const WindowId inside = search(child, title); inside != None)
-            return inside;
-    }
-    return None;
-}
-
 std::vector<WindowId> WindowSystem::children(WindowId window)
 {
     Window root, parent, *children = nullptr;
@@ -76,7 +58,7 @@ WindowId WindowSystem::find(const std::string &title, std::chrono::milliseconds 
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        const WindowId window = search(DefaultRootWindow(display_), title);
+        const WindowId window = findWindow(display_, title);
         if (window != None || std::chrono::steady_clock::now() >= deadline)
             return window;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -85,30 +67,7 @@ WindowId WindowSystem::find(const std::string &title, std::chrono::milliseconds 
 
 Capture WindowSystem::capture(WindowId window)
 {
-    Capture result;
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display_, window, &attributes))
-        return result;
-    XImage *image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (!image)
-        return result;
-
-    const int redShift = shiftOf(image->red_mask), greenShift = shiftOf(image->green_mask),
-              blueShift = shiftOf(image->blue_mask);
-    result.width = attributes.width;
-    result.height = attributes.height;
-    for (int row = 0; row < result.height; ++row) {
-        for (int column = 0; column < result.width; ++column) {
-            const unsigned long pixel = XGetPixel(image, column, row);
-            result.pixels.push_back(
-                {static_cast<unsigned char>((pixel & image->red_mask) >> redShift),
-                 static_cast<unsigned char>((pixel & image->green_mask) >> greenShift),
-                 static_cast<unsigned char>((pixel & image->blue_mask) >> blueShift)});
-        }
-    }
-    XDestroyImage(image);
-    return result;
+    return readWindow(display_, window);
 }
 
 Capture WindowSystem::captureWhen(WindowId window,
@@ -205,7 +164,6 @@ void WindowSystem::requestClose(WindowId window)
 void WindowSystem::waitUntilGone(const std::string &title, std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (search(DefaultRootWindow(display_), title) != None &&
-           std::chrono::steady_clock::now() < deadline)
+    while (findWindow(display_, title) != None && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/bitmap.h"
+#include "tools/frameCapture.h"
 
 #include <chrono>
 #include <functional>
@@ -13,20 +13,6 @@
 using WindowId = unsigned long;
 constexpr WindowId noWindow = 0;
 struct _XDisplay;
-
-// What a window shows, read back from the X server. Rows run from the top, as on screen.
-struct Capture {
-    int width = 0, height = 0;
-    std::vector<Rgb> pixels;
-
-    // Throws for a pixel outside the window, which a test then reports.
-    Rgb at(int column, int row) const
-    {
-        if (column < 0 || column >= width)
-            throw std::out_of_range("column " + std::to_string(column) + " is outside the window");
-        return pixels.at(static_cast<size_t>(row * width + column));
-    }
-};
 
 // What a window's visual gives OpenGL to draw into, as GLX tells it.
 struct WindowBuffers {
@@ -83,7 +69,6 @@ class WindowSystem {
 
   private:
     Capture capture(WindowId window);
-    WindowId search(WindowId parent, const std::string &title);
 
     _XDisplay *display_;
 };

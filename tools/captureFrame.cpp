@@ -1,0 +1,136 @@
+// capture-frame [--said FILE] [--seconds N] TITLE PNG: waits for the window titled TITLE on the
+// display that DISPLAY names to show its finished frame, then writes that frame to PNG, at the
+// window's full size. A program that has written anything to FILE (its standard output) has said
+// that it cannot draw, and its window of one colour is then its frame. Gives up after N seconds
+// (120 unless told), with status 1 and a line that says what it saw. run.sh saves its screenshot
+// with it.
+
+#include "tools/frameCapture.h"
+
+#include <X11/Xlib.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+#include <zlib.h>
+
+namespace {
+
+void appendBigEndian(std::vector<unsigned char> &out, unsigned long value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<unsigned char>(value >> shift));
+}
+
+// Appends a PNG chunk: its length, its type, its data and the CRC of type and data.
+void appendChunk(std::vector<unsigned char> &png, const char *type,
+                 const std::vector<unsigned char> &data)
+{
+    appendBigEndian(png, data.size());
+    const size_t typeAt = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    appendBigEndian(png, crc32(0, png.data() + typeAt, static_cast<uInt>(png.size() - typeAt)));
+}
+
+// The capture as an 8-bit RGB PNG: each row behind a filter byte of 0 (none), compressed.
+bool pngOf(const Capture &frame, std::vector<unsigned char> &png)
+{
+    std::vector<unsigned char> rows;
+    for (int row = 0; row < frame.height; ++row) {
+        rows.push_back(0);
+        for (int column = 0; column < frame.width; ++column) {
+            const Rgb pixel = frame.at(column, row);
+            rows.insert(rows.end(), {pixel.r, pixel.g, pixel.b});
+        }
+    }
+    uLongf size = compressBound(static_cast<uLong>(rows.size()));
+    std::vector<unsigned char> compressed(size);
+    if (compress2(compressed.data(), &size, rows.data(), static_cast<uLong>(rows.size()),
+                  Z_BEST_COMPRESSION) != Z_OK)
+        return false;
+    compressed.resize(size);
+
+    std::vector<unsigned char> header;
+    appendBigEndian(header, static_cast<unsigned long>(frame.width));
+    appendBigEndian(header, static_cast<unsigned long>(frame.height));
+    header.insert(header.end(), {8, 2, 0, 0, 0}); // 8 bits a channel, RGB, the one method of each
+    png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "IDAT", compressed);
+    appendChunk(png, "IEND", {});
+    return true;
+}
+
+bool hasSaidSomething(const std::string &file)
+{
+    struct stat status;
+    return !file.empty() && stat(file.c_str(), &status) == 0 && status.st_size > 0;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: capture-frame [--said FILE] [--seconds N] TITLE PNG\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::string said;
+    int seconds = 120;
+    int first = 1;
+    for (; first + 1 < argc && std::strncmp(argv[first], "--", 2) == 0; first += 2) {
+        if (std::strcmp(argv[first], "--said") == 0)
+            said = argv[first + 1];
+        else if (std::strcmp(argv[first], "--seconds") == 0)
+            seconds = std::atoi(argv[first + 1]);
+        else
+            return usage();
+    }
+    if (argc - first != 2 || seconds < 1)
+        return usage();
+    const std::string title = argv[first], output = argv[first + 1];
+
+    Display *display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "capture-frame: cannot open the display\n");
+        return 1;
+    }
+    // Windows that vanish between a search and a reading are looked for again.
+    XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    FinishedFrame finished;
+    Capture reading;
+    bool windowSeen = false, done = false;
+    while (!done && std::chrono::steady_clock::now() < deadline) {
+        if (hasSaidSomething(said))
+            finished.allowBlank();
+        const unsigned long window = findWindow(display, title);
+        windowSeen = windowSeen || window != 0;
+        reading = window ? readWindow(display, window) : Capture();
+        done = finished.take(reading);
+        if (!done)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    XCloseDisplay(display);
+    if (!done) {
+        const std::string seen = !windowSeen          ? "no window titled \"" + title + "\" showed"
+                                 : reading.width == 0 ? "the window was not all on the screen"
+                                                      : "the window showed no finished frame";
+        std::fprintf(stderr, "capture-frame: %s within %d seconds\n", seen.c_str(), seconds);
+        return 1;
+    }
+    std::vector<unsigned char> png;
+    if (!pngOf(reading, png) || !writeFile(output, png)) {
+        std::fprintf(stderr, "capture-frame: cannot write %s\n", output.c_str());
+        return 1;
+    }
+    return 0;
+}

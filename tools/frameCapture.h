@@ -1,0 +1,61 @@
+#pragma once
+
+// Reading back what an X window shows, and the one test of whether it shows a finished frame,
+// which run.sh's capture-frame, the tests' window reader and the first-frame benchmark share.
+// Xlib's own header stays out: its macros (None, Bool) collide with GoogleTest's names.
+
+#include "tools/bitmap.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct _XDisplay;
+
+// What a window shows, read back from the X server. Rows run from the top, as on screen.
+struct Capture {
+    int width = 0, height = 0;
+    std::vector<Rgb> pixels;
+
+    // Throws for a pixel outside the window, which a test then reports.
+    Rgb at(int column, int row) const
+    {
+        if (column < 0 || column >= width)
+            throw std::out_of_range("column " + std::to_string(column) + " is outside the window");
+        return pixels.at(static_cast<size_t>(row * width + column));
+    }
+};
+
+// Reads width x height pixels of the drawable from (x, y): of a window, or of the screen when
+// the drawable is the root window. An empty capture (width 0) if the drawable is gone or the
+// rectangle is not all on the screen, since the X server keeps no picture of what lies off it.
+Capture readArea(_XDisplay *display, unsigned long drawable, int x, int y, int width, int height);
+
+// Reads the whole window; an empty capture if it is gone, or not all on the screen.
+Capture readWindow(_XDisplay *display, unsigned long window);
+
+// A viewable window with this title, in the tree of windows below the root window; 0 if none.
+unsigned long findWindow(_XDisplay *display, const std::string &title);
+
+// Whether the capture shows one colour all over, or nothing.
+bool isBlank(const Capture &capture);
+
+// The test of a finished frame. A window shows its finished frame once two readings in a row are
+// the same picture and that picture is not one colour all over: until then the window is
+// missing, off the screen, still the colour it was cleared to or half drawn. A program that says
+// it cannot draw leaves its window one colour, which is then its frame (allowBlank).
+class FinishedFrame {
+  public:
+    // Takes the next reading of the window; true once it shows the same finished frame as the
+    // reading before it.
+    bool take(const Capture &reading);
+
+    void allowBlank()
+    {
+        blankAllowed_ = true;
+    }
+
+  private:
+    Capture previous_;
+    bool blankAllowed_ = false;
+};
