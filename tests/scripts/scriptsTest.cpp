@@ -1,0 +1,329 @@
+// The scripts as their users meet them: run.sh run as it is, without a display, saves exactly the
+// frame that the program's window shows; require_packages, as a user who cannot install, prints
+// one line with a command that apt-get accepts; and every tool the scripts call comes from a
+// package that its script installs, which the table below says and dpkg confirms.
+
+#include "tests/program/fogProgram.h"
+#include "tests/program/programTextures.h"
+#include "tests/scene/sceneCamera.h"
+#include "tests/support/colour.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const std::string source = PROJECT_SOURCE;
+
+// Runs a bash script, with the project's scripts/setup.sh and scripts/windows.sh sourced first,
+// and returns what it wrote to standard output.
+std::string withScripts(const std::string &script)
+{
+    return commandOutput(
+        {"bash", "-c",
+         "source \"$0/scripts/setup.sh\" && source \"$0/scripts/windows.sh\" && " + script,
+         source});
+}
+
+std::vector<std::string> wordsOf(const std::string &text)
+{
+    std::istringstream in(text);
+    return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+}
+
+// The packages of one of the scripts' lists, such as build_packages.
+std::vector<std::string> packagesOf(const std::string &list)
+{
+    return wordsOf(withScripts("printf '%s\\n' \"${" + list + "[@]}\""));
+}
+
+// A tool that a script calls, the package that holds it, and the package in the script's lists
+// that brings it: the same one, or one that depends on it. Essential packages, which every
+// Debian has, are in no list.
+struct ToolRow {
+    std::string tool, package, listedAs;
+    std::vector<std::string> lists; // the lists that must hold listedAs; none for essential ones
+};
+
+const std::vector<std::string> runLists = {"build_packages", "display_check_packages",
+                                           "virtual_display_packages"};
+const std::vector<std::string> testLists = {"build_packages", "test_packages", "windows_packages"};
+
+const ToolRow toolTable[] = {
+    {"cmake", "cmake", "cmake", {"build_packages"}},
+    {"ctest", "cmake", "cmake", {"build_packages"}},
+    {"ninja", "ninja-build", "ninja-build", {"build_packages"}},
+    {"g++", "g++", "g++", {"build_packages"}},
+    {"xdpyinfo", "x11-utils", "x11-utils", {"display_check_packages"}},
+    {"Xvfb", "xvfb", "xvfb", {"virtual_display_packages", "test_packages"}},
+    {"pngtopnm", "netpbm", "netpbm", {"test_packages"}},
+    {"apitrace", "apitrace", "apitrace", {"test_packages"}},
+    {"clang++", "clang", "clang", {"test_packages"}},
+    {"x86_64-w64-mingw32-g++-win32",
+     "g++-mingw-w64-x86-64-win32",
+     "g++-mingw-w64-x86-64-win32",
+     {"windows_packages"}},
+    {"wine", "wine", "wine", {"windows_packages"}},
+    {"wineserver", "libwine", "wine64", {"windows_packages"}},
+    {"apt-get", "apt", "apt", {}},
+    {"dpkg-query", "dpkg", "dpkg", {}},
+    {"grep", "grep", "grep", {}},
+    {"bash", "bash", "bash", {}},
+    {"setpriv", "util-linux", "util-linux", {}},
+    {"cat", "coreutils", "coreutils", {}},
+    {"id", "coreutils", "coreutils", {}},
+    {"env", "coreutils", "coreutils", {}},
+    {"mktemp", "coreutils", "coreutils", {}},
+    {"nproc", "coreutils", "coreutils", {}},
+    {"rm", "coreutils", "coreutils", {}},
+    {"sleep", "coreutils", "coreutils", {}},
+    {"tr", "coreutils", "coreutils", {}},
+    {"head", "coreutils", "coreutils", {}},
+    {"dirname", "coreutils", "coreutils", {}},
+    {"mkdir", "coreutils", "coreutils", {}},
+};
+
+void PrintTo(const ToolRow &row, std::ostream *out)
+{
+    *out << row.tool;
+}
+
+// The package that holds a file, as dpkg knows it, or "" for none: looked for by the path, by
+// the same path in / where Debian's /usr merge installs it there, and by where a link leads.
+std::string packageHolding(const std::string &path)
+{
+    std::vector<std::string> candidates = {path};
+    if (path.rfind("/usr/", 0) == 0)
+        candidates.push_back(path.substr(4));
+    candidates.push_back(std::filesystem::canonical(path).string());
+    for (const std::string &candidate : candidates) {
+        try {
+            const std::string owner = commandOutput({"dpkg-query", "-S", candidate});
+            return owner.substr(0, owner.find_first_of(":,"));
+        } catch (const std::exception &) {
+        }
+    }
+    return "";
+}
+
+class ScriptTool : public testing::TestWithParam<ToolRow> {};
+
+TEST_P(ScriptTool, ComesFromThePackageItsRowNamesWhichItsScriptInstalls)
+{
+    const ToolRow &row = GetParam();
+    const std::string path = commandOutput({"bash", "-c", "command -v \"$0\"", row.tool});
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(packageHolding(path.substr(0, path.find('\n'))), row.package);
+    if (row.listedAs != row.package) {
+        const std::string depends =
+            commandOutput({"dpkg-query", "-W", "-f=${Depends} ${Pre-Depends}", row.listedAs});
+        EXPECT_NE((" " + depends + ",").find(" " + row.package), std::string::npos)
+            << row.listedAs << " depends on " << depends;
+    }
+    if (row.lists.empty()) {
+        const std::vector<std::string> kind = wordsOf(
+            commandOutput({"dpkg-query", "-W", "-f=${Essential} ${Priority}", row.package}));
+        EXPECT_TRUE(!kind.empty() && (kind[0] == "yes" || kind.back() == "required"))
+            << row.package << " is neither essential nor required, so a script must install it";
+    }
+    for (const std::string &list : row.lists) {
+        const std::vector<std::string> packages = packagesOf(list);
+        EXPECT_TRUE(std::count(packages.begin(), packages.end(), row.listedAs))
+            << list << " lacks " << row.listedAs;
+    }
+}
+
+// A test's name holds letters, digits and underscores alone: g++ is named g__.
+std::string nameOfRow(const testing::TestParamInfo<ToolRow> &info)
+{
+    std::string name = info.param.tool;
+    std::replace_if(
+        name.begin(), name.end(), [](unsigned char c) { return !std::isalnum(c); }, '_');
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ScriptTool, testing::ValuesIn(toolTable), nameOfRow);
+
+// A file of this process's scratch folder, readable by everyone, for an unprivileged user.
+std::string readableByAll(const ScratchFolder &folder)
+{
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all |
+                                                    std::filesystem::perms::group_read |
+                                                    std::filesystem::perms::group_exec |
+                                                    std::filesystem::perms::others_read |
+                                                    std::filesystem::perms::others_exec);
+    return folder.path();
+}
+
+// A Debian package that apt knows and that is not installed here.
+std::string missingPackage()
+{
+    for (const char *package : {"hello", "cowsay", "sl", "fortune-mod"}) {
+        const std::string status = commandOutput(
+            {"bash", "-c", "dpkg-query -W -f='${Status}' \"$0\" 2>/dev/null || true", package});
+        if (status.find("install ok installed") == std::string::npos)
+            return package;
+    }
+    return "";
+}
+
+TEST(RequirePackages, AsAUserWhoCannotInstallPrintsOneLineWithACommandThatAptGetAccepts)
+{
+    const bool root = geteuid() == 0;
+    if (!root && system("sudo -n true 2>/dev/null") == 0)
+        GTEST_SKIP() << "this user may install through sudo, and this test must not install";
+    const std::string package = missingPackage();
+    ASSERT_FALSE(package.empty()) << "every candidate package is installed";
+
+    // The set-up script copied where the unprivileged user nobody may read it.
+    ScratchFolder folder;
+    readableByAll(folder);
+    std::filesystem::copy_file(source + "/scripts/setup.sh", folder.file("setup.sh"));
+    std::filesystem::permissions(folder.file("setup.sh"), std::filesystem::perms::owner_read |
+                                                              std::filesystem::perms::group_read |
+                                                              std::filesystem::perms::others_read);
+    std::vector<std::string> command = {
+        "bash", "-c", "source \"$0/setup.sh\" && require_packages \"$1\"", folder.path(), package};
+    if (root)
+        command.insert(command.begin(), {"setpriv", "--reuid=nobody", "--regid=nogroup",
+                                         "--clear-groups", "--reset-env"});
+    RunningProgram run(command, folder.path());
+    const int status = run.waitForExit(std::chrono::seconds(60));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
+    const std::string said = run.errorOutputSoFar();
+    ASSERT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+
+    const size_t at = said.find("run apt-get ");
+    ASSERT_NE(at, std::string::npos) << said;
+    std::vector<std::string> suggested = wordsOf(said.substr(at + 4));
+    EXPECT_NE(std::find(suggested.begin(), suggested.end(), package), suggested.end()) << said;
+    // apt-get -s goes through the same command without installing anything.
+    suggested.insert(suggested.begin() + 1, "-s");
+    EXPECT_NO_THROW(commandOutput(suggested)) << said;
+}
+
+// How run.sh finds no display: none named, or one named that does not answer.
+struct NoDisplay {
+    std::string name;
+    std::vector<std::string> environment; // the command that puts run.sh's environment in place
+};
+
+void PrintTo(const NoDisplay &case_, std::ostream *out)
+{
+    *out << case_.name;
+}
+
+const NoDisplay noDisplays[] = {
+    {"NoneNamed", {"env", "-u", "DISPLAY"}},
+    {"OneThatDoesNotAnswer", {"env", "DISPLAY=:64999"}},
+};
+
+// Reads a PNG file through netpbm's pngtopnm, a reader of its own, into a capture.
+Capture readPng(const std::string &path)
+{
+    const std::string ppm = commandOutput({"pngtopnm", path});
+    std::istringstream in(ppm);
+    std::string magic;
+    int width = 0, height = 0, maximum = 0;
+    in >> magic >> width >> height >> maximum;
+    in.get();
+    Capture picture;
+    if (magic != "P6" || maximum != 255)
+        return picture;
+    picture.width = width;
+    picture.height = height;
+    for (int i = 0; i < width * height; ++i) {
+        unsigned char rgb[3];
+        in.read(reinterpret_cast<char *>(rgb), 3);
+        picture.pixels.push_back({rgb[0], rgb[1], rgb[2]});
+    }
+    return in ? picture : Capture();
+}
+
+// The commands that the trace of a run names, as their first words.
+std::set<std::string> commandsIn(const std::string &trace)
+{
+    std::set<std::string> words;
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> words_ = wordsOf(line);
+        if (words_.size() > 1 && (words_[0] == "exec" || words_[0] == "command"))
+            words_.erase(words_.begin());
+        if (!words_.empty())
+            words.insert(words_[0]);
+    }
+    return words;
+}
+
+class RunScriptWithoutADisplay : public testing::TestWithParam<NoDisplay> {};
+
+TEST_P(RunScriptWithoutADisplay,
+       SavesTheFrameThatTheWindowShowsPixelForPixelAndCallsOnlyListedTools)
+{
+    // Every simple command that bash runs in run.sh, in the order it runs them.
+    ScratchFolder folder;
+    std::ofstream(folder.file("trace.sh"))
+        << "set -T\ntrap 'printf \"%s\\n\" \"$BASH_COMMAND\" >>\"$FOG_TRACE\"' DEBUG\n";
+    const std::string screenshot = source + "/build-program/volumetric-fog.png";
+    std::filesystem::remove(screenshot);
+    std::vector<std::string> command = GetParam().environment;
+    command.insert(command.end(), {"BASH_ENV=" + folder.file("trace.sh"),
+                                   "FOG_TRACE=" + folder.file("trace"), source + "/run.sh"});
+    const std::string said = commandOutput(command);
+    EXPECT_NE(said.find("Screenshot of the window: " + screenshot), std::string::npos) << said;
+
+    const Capture saved = readPng(screenshot);
+    ScratchFolder pictures;
+    copyShippedTextures(pictures);
+    FogProgram program(pictures.path());
+    ASSERT_NE(program.window, noWindow) << "the window did not appear";
+    const Capture shown = program.foggedFrame();
+    ASSERT_EQ(saved.width, windowSide);
+    ASSERT_EQ(saved.height, windowSide);
+    ASSERT_EQ(shown.width, saved.width);
+    ASSERT_EQ(shown.height, saved.height);
+    const auto differing = std::mismatch(saved.pixels.begin(), saved.pixels.end(),
+                                         shown.pixels.begin(), [](Rgb a, Rgb b) { return a == b; });
+    EXPECT_TRUE(differing.first == saved.pixels.end())
+        << "the first pixel that differs is number " << differing.first - saved.pixels.begin();
+
+    // The commands that are programs on the PATH, not the scripts' functions, bash's builtins or
+    // the build's own programs.
+    std::ifstream traceFile(folder.file("trace"));
+    const std::string trace{std::istreambuf_iterator<char>(traceFile),
+                            std::istreambuf_iterator<char>()};
+    std::string words;
+    for (const std::string &word : commandsIn(trace))
+        if (word.find_first_of("$\"'/=") == std::string::npos)
+            words += " " + word;
+    const std::vector<std::string> programs =
+        wordsOf(withScripts("for word in" + words +
+                            "; do [ \"$(type -t \"$word\")\" != file ] || echo \"$word\"; done"));
+    ASSERT_FALSE(programs.empty()) << trace;
+    for (const std::string &tool : programs) {
+        const auto row = std::find_if(std::begin(toolTable), std::end(toolTable),
+                                      [&](const ToolRow &r) { return r.tool == tool; });
+        EXPECT_NE(row, std::end(toolTable)) << "run.sh calls " << tool << ", which the table lacks";
+        if (row == std::end(toolTable) || row->lists.empty())
+            continue;
+        const bool installed =
+            std::any_of(row->lists.begin(), row->lists.end(), [&](const std::string &list) {
+                return std::find(runLists.begin(), runLists.end(), list) != runLists.end();
+            });
+        EXPECT_TRUE(installed) << tool << " comes from none of the lists run.sh installs";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, RunScriptWithoutADisplay, testing::ValuesIn(noDisplays),
+                         testing::PrintToStringParamName());
+
+} // namespace
