@@ -57,7 +57,7 @@ void traceRun(std::vector<std::string> extraEnv, std::vector<Call> &calls)
     {
         FogProgram program(folder.path(), ProgramOptions().withEnvironment(extraEnv).withWrapper(
                                               {"apitrace", "trace", "-o", trace}));
-        ASSERT_NE(program.window, noWindow) << "the window did not appear";
+        ASSERT_TRUE(program.windowAppeared());
         // Once the window shows something other than the white behind it, a frame is done.
         program.frameWhen([](const Capture &c) {
             return !near(c.at(windowSide / 2, windowSide / 2), {255, 255, 255});

@@ -85,18 +85,29 @@ ProgramOptions &ProgramOptions::withCommand(std::vector<std::string> program)
 FogProgram::FogProgram(const std::string &workDir, const ProgramOptions &options)
     : process((virtualDisplay(), commandLine(options)), workDir, options.environment)
 {
-    window = windows.find(windowTitle, std::chrono::seconds(20));
+    window = windows.find(windowTitle);
 }
 
 FogProgram::~FogProgram()
 {
     process.terminate();
-    windows.waitUntilGone(windowTitle, std::chrono::seconds(5));
+    windows.waitUntilGone(windowTitle);
+}
+
+testing::AssertionResult FogProgram::windowAppeared()
+{
+    if (window != noWindow)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << process.waitRanOut(
+               std::string("the window \"") + windowTitle + "\" to appear", patience);
 }
 
 Capture FogProgram::frameWhen(const std::function<bool(const Capture &)> &shows)
 {
-    return windows.captureWhen(window, shows, std::chrono::seconds(20));
+    const Capture reading = windows.captureWhen(window, shows);
+    if (reading.width == 0 || !shows(reading))
+        ADD_FAILURE() << process.waitRanOut("the window to show the awaited frame", patience);
+    return reading;
 }
 
 Capture FogProgram::foggedFrame(WindowSize size)
@@ -133,7 +144,12 @@ WindowId FogProgram::drawnWindow()
 int FogProgram::close()
 {
     windows.requestClose(window);
-    const int status = process.waitForExit(std::chrono::seconds(20));
-    windows.waitUntilGone(windowTitle, std::chrono::seconds(5));
+    const int status = process.waitForExit();
+    if (status == -1)
+        ADD_FAILURE() << process.waitRanOut("the program to end after its window was closed",
+                                            patience);
+    else if (!windows.waitUntilGone(windowTitle))
+        ADD_FAILURE() << "the window was still there " << secondsOf(patience)
+                      << " s after the program ended";
     return status;
 }
