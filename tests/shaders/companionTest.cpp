@@ -74,7 +74,7 @@ const PictureSet pictureSets[] = {
 Capture foggedFrameOf(const ScratchFolder &folder, const ProgramOptions &options)
 {
     FogProgram program(folder.path(), options);
-    EXPECT_NE(program.window, noWindow) << "the window of " << program.title << " did not appear";
+    EXPECT_TRUE(program.windowAppeared());
     if (program.window == noWindow)
         return {};
     return program.foggedFrame();
@@ -164,7 +164,7 @@ TEST_P(WithoutOpenGL33, PrintsOneLineAndEndsWithAFailingStatus)
     ScratchFolder folder;
     RunningProgram program(companionCommand(), folder.path(),
                            {"MESA_GL_VERSION_OVERRIDE=" + GetParam()});
-    EXPECT_TRUE(endedWithAFailingStatus(program.waitForExit(std::chrono::seconds(20))));
+    EXPECT_TRUE(endedWithAFailingStatus(program.waitForExit()));
     EXPECT_EQ(program.outputSoFar(), missingLine + lineEnd());
     // Under Wine the toolkit also says that it cannot open DISPLAY as a Windows display device.
     if (!programIsWindows()) {
@@ -220,7 +220,7 @@ TEST_P(RejectedShaders, PrintWhichWithTheDriversLogAndEndWithAFailingStatus)
         // Once the frame is drawn, the shaders have been compiled and dumped.
         FogProgram program(folder.path(),
                            companion().withEnvironment({"MESA_SHADER_DUMP_PATH=" + dumped}));
-        ASSERT_NE(program.window, noWindow) << "the window did not appear";
+        ASSERT_TRUE(program.windowAppeared());
         program.foggedFrame();
     }
 
@@ -243,7 +243,7 @@ TEST_P(RejectedShaders, PrintWhichWithTheDriversLogAndEndWithAFailingStatus)
 
     virtualDisplay();
     RunningProgram program(companionCommand(), folder.path(), {"MESA_SHADER_READ_PATH=" + edited});
-    EXPECT_TRUE(endedWithAFailingStatus(program.waitForExit(std::chrono::seconds(20))));
+    EXPECT_TRUE(endedWithAFailingStatus(program.waitForExit()));
     const std::string output = program.outputSoFar();
     const std::string firstLine = GetParam().firstLine;
     EXPECT_EQ(output.substr(0, firstLine.size() + 1), firstLine + "\n") << output;
