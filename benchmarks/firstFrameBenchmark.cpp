@@ -15,6 +15,7 @@
 #include "tests/scene/sceneFog.h"
 #include "tests/scene/scenePoints.h"
 #include "tests/support/colour.h"
+#include "tests/support/patience.h"
 #include "tests/support/runningProgram.h"
 #include "tests/support/virtualDisplay.h"
 #include "tools/frameCapture.h"
@@ -49,7 +50,8 @@ bool floorShowsFog(const Capture &place)
 
 // Reads the window's place again and again until it shows the finished frame with the fogged
 // floor, and returns the time of the first reading that showed it; false after the timeout.
-bool waitForFoggedFrame(Display *display, std::chrono::seconds timeout, Clock::time_point &shown)
+bool waitForFoggedFrame(Display *display, Clock::time_point &shown,
+                        std::chrono::milliseconds timeout = patience)
 {
     const Clock::time_point end = Clock::now() + timeout;
     FinishedFrame finished;
@@ -68,7 +70,7 @@ bool waitForFoggedFrame(Display *display, std::chrono::seconds timeout, Clock::t
 }
 
 // Waits until the floor's place no longer shows fog: the window is gone.
-bool waitUntilNoFog(Display *display, std::chrono::seconds timeout)
+bool waitUntilNoFog(Display *display, std::chrono::milliseconds timeout = patience)
 {
     const Clock::time_point end = Clock::now() + timeout;
     while (floorShowsFog(windowPlace(display))) {
@@ -88,12 +90,16 @@ double timeToFirstFrame(Display *display, const std::string &folder, const std::
     {
         // Ended, with whatever it started, when this goes away.
         RunningProgram running({program}, folder);
-        shown = waitForFoggedFrame(display, std::chrono::seconds(30), frame);
+        shown = waitForFoggedFrame(display, frame);
     }
     const double ms = std::chrono::duration<double, std::milli>(frame - start).count();
     // The next run must not take this one's window for its own.
-    if (!waitUntilNoFog(display, std::chrono::seconds(10)))
+    if (!waitUntilNoFog(display)) {
+        std::fprintf(stderr,
+                     "%s: the fog stayed on the screen %lld s after the program was ended\n",
+                     program.c_str(), secondsOf(patience));
         return -1;
+    }
     return shown ? ms : -1;
 }
 
@@ -158,7 +164,8 @@ int main(int argc, char **argv)
         for (Times &program : times) {
             const double ms = timeToFirstFrame(display, folder, program.program);
             if (ms < 0) {
-                std::fprintf(stderr, "%s showed no fogged frame\n", program.program.c_str());
+                std::fprintf(stderr, "%s showed no fogged frame within %lld s\n",
+                             program.program.c_str(), secondsOf(patience));
                 return 1;
             }
             program.ms.push_back(ms);

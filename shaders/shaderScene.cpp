@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
 #include <vector>
 
 namespace {
@@ -27,9 +28,18 @@ struct Corner {
 
 GLint modelViewLocation = -1;
 
-// Compiles one shader stage from the shared version line and its source; prints the driver's
-// log and returns 0 when it does not compile.
-GLuint compileShader(GLenum stage, const char *name, const char *source)
+// Says on standard output what failed, in one line, then the driver's log of it.
+template <typename GetInfoLog>
+void reportFailure(const std::string &what, GLuint object, GetInfoLog getInfoLog)
+{
+    char log[4096] = "";
+    getInfoLog(object, sizeof log, nullptr, log);
+    std::printf("%s\n%s\n", what.c_str(), log);
+}
+
+// Compiles one shader stage from the shared version line and its source; returns 0, with the
+// driver's log printed, when it does not compile.
+GLuint compileShader(GLenum stage, const std::string &name, const char *source)
 {
     const GLuint shader = glCreateShader(stage);
     const char *parts[] = {glslVersion, source};
@@ -39,9 +49,7 @@ GLuint compileShader(GLenum stage, const char *name, const char *source)
     GLint compiled = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
     if (!compiled) {
-        char log[4096] = "";
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        std::printf("The fog's %s shader did not compile:\n%s\n", name, log);
+        reportFailure("The fog's " + name + " shader did not compile:", shader, glGetShaderInfoLog);
         glDeleteShader(shader);
         return 0;
     }
@@ -68,9 +76,7 @@ GLuint buildFogProgram()
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (!linked) {
-        char log[4096] = "";
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        std::printf("The fog's shaders did not link:\n%s\n", log);
+        reportFailure("The fog's shaders did not link:", program, glGetProgramInfoLog);
         return 0;
     }
     return program;
@@ -135,10 +141,11 @@ bool initShaderScene()
     glUniform1f(glGetUniformLocation(program, "fogEnd"), fogEnd);
     glUniform3fv(glGetUniformLocation(program, "fogColor"), 1, fogColor);
 
-    // Every texture is sampled through unit 0. Each starts as one white texel, sampled like the
-    // pictures, which loadTexture then puts in its place: a picture that cannot be read leaves
-    // its quads white and still fogged, as fixed-function OpenGL draws a quad whose texture has
-    // no image in the current colour, white. A core profile would sample such a texture black.
+    // Every texture is sampled through unit 0. Each starts as one white texel, filtered without
+    // mipmaps so that it is complete, and loadTexture puts the picture in its place: a picture
+    // that cannot be read leaves its quads white and still fogged, as fixed-function OpenGL draws
+    // a quad whose texture has no image in the current colour, white. A core profile would
+    // sample a texture without an image as black.
     glUniform1i(glGetUniformLocation(program, "picture"), 0);
     glActiveTexture(GL_TEXTURE0);
     const unsigned char white[3] = {255, 255, 255};

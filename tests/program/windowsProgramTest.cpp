@@ -39,8 +39,8 @@ std::string folderOf(const std::set<std::string> &files)
 Capture frameOf(const std::vector<std::string> &program, const std::string &folder)
 {
     FogProgram running(folder, ProgramOptions().withCommand(program));
-    if (running.window == noWindow) {
-        ADD_FAILURE() << program.back() << ": the window did not appear";
+    if (const testing::AssertionResult appeared = running.windowAppeared(); !appeared) {
+        ADD_FAILURE() << program.back() << ": " << appeared.message();
         return {};
     }
     return running.foggedFrame();

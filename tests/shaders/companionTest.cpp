@@ -6,6 +6,7 @@
 #include "tests/program/fogProgram.h"
 #include "tests/program/mesaDrivers.h"
 #include "tests/program/programTextures.h"
+#include "tests/program/startedProgram.h"
 #include "tests/program/tracedRun.h"
 #include "tests/scene/sceneCamera.h"
 #include "tests/scene/sceneShape.h"
@@ -73,7 +74,7 @@ const PictureSet pictureSets[] = {
 Capture foggedFrameOf(const ScratchFolder &folder, const ProgramOptions &options)
 {
     FogProgram program(folder.path(), options);
-    EXPECT_NE(program.window, noWindow) << "the window of " << program.title << " did not appear";
+    EXPECT_TRUE(program.windowAppeared());
     if (program.window == noWindow)
         return {};
     return program.foggedFrame();
@@ -125,6 +126,33 @@ INSTANTIATE_TEST_SUITE_P(Companion, SameFrame,
                              return std::get<0>(named.param) + "_" + std::get<1>(named.param).name;
                          });
 
+using CompanionWindow = StartedProgram;
+
+TEST_F(CompanionWindow, OpensAtItsPlaceAndSizeWithASingleBufferAndADepthBuffer)
+{
+    writeFlatTextures(folder, fixtureFloor, fixtureWall);
+    ASSERT_NO_FATAL_FAILURE(start(companion()));
+    ASSERT_NO_FATAL_FAILURE(takeFoggedFrame());
+
+    int x, y, width, height;
+    program->windows.geometry(program->window, x, y, width, height);
+    EXPECT_EQ(width, windowSide);
+    EXPECT_EQ(height, windowSide);
+    // Windows places the window's frame at the position asked for, not its client area.
+    if (!programIsWindows()) {
+        EXPECT_EQ(x, windowLeft);
+        EXPECT_EQ(y, windowTop);
+    }
+
+    // The flush at the end of each frame puts the one buffer on screen; depth testing is off, so
+    // no picture would show a missing depth buffer.
+    const WindowId drawnWindow = program->drawnWindow();
+    ASSERT_NE(drawnWindow, noWindow) << "no window that OpenGL draws into";
+    const WindowBuffers buffers = program->windows.buffers(drawnWindow);
+    EXPECT_FALSE(buffers.doubleBuffered);
+    EXPECT_GT(buffers.depthBits, 0);
+}
+
 const std::string missingLine = "OpenGL 3.3 core profile not found, you may need a newer driver!";
 
 // Mesa can be told to offer no more than an older version; a 3.3 core context is then refused.
@@ -136,7 +164,7 @@ TEST_P(WithoutOpenGL33, PrintsOneLineAndEndsWithAFailingStatus)
     ScratchFolder folder;
     RunningProgram program(companionCommand(), folder.path(),
                            {"MESA_GL_VERSION_OVERRIDE=" + GetParam()});
-    EXPECT_TRUE(endedWithAFailingStatus(program.waitForExit(std::chrono::seconds(20))));
+    EXPECT_TRUE(endedWithAFailingStatus(program.waitForExit()));
     EXPECT_EQ(program.outputSoFar(), missingLine + lineEnd());
     // Under Wine the toolkit also says that it cannot open DISPLAY as a Windows display device.
     if (!programIsWindows()) {
@@ -189,9 +217,11 @@ TEST_P(RejectedShaders, PrintWhichWithTheDriversLogAndEndWithAFailingStatus)
     std::filesystem::create_directory(dumped);
     std::filesystem::create_directory(edited);
     {
+        // Once the frame is drawn, the shaders have been compiled and dumped.
         FogProgram program(folder.path(),
                            companion().withEnvironment({"MESA_SHADER_DUMP_PATH=" + dumped}));
-        ASSERT_NE(program.window, noWindow) << "the window did not appear";
+        ASSERT_TRUE(program.windowAppeared());
+        program.foggedFrame();
     }
 
     bool found = false;
@@ -213,7 +243,7 @@ TEST_P(RejectedShaders, PrintWhichWithTheDriversLogAndEndWithAFailingStatus)
 
     virtualDisplay();
     RunningProgram program(companionCommand(), folder.path(), {"MESA_SHADER_READ_PATH=" + edited});
-    EXPECT_TRUE(endedWithAFailingStatus(program.waitForExit(std::chrono::seconds(20))));
+    EXPECT_TRUE(endedWithAFailingStatus(program.waitForExit()));
     const std::string output = program.outputSoFar();
     const std::string firstLine = GetParam().firstLine;
     EXPECT_EQ(output.substr(0, firstLine.size() + 1), firstLine + "\n") << output;
