@@ -2,8 +2,8 @@
 // display that DISPLAY names to show its finished frame, then writes that frame to PNG, at the
 // window's full size. A program that has written anything to FILE (its standard output) has said
 // that it cannot draw, and its window of one colour is then its frame. Gives up after N seconds
-// (120 unless told), with status 1 and a line that says what it saw. run.sh saves its screenshot
-// with it.
+// (120 unless told), or at once if the window lies partly off the screen, with status 1 and a
+// line that says what it saw. run.sh saves its screenshot with it.
 
 #include "tools/frameCapture.h"
 
@@ -66,6 +66,24 @@ bool pngOf(const Capture &frame, std::vector<unsigned char> &png)
     return true;
 }
 
+// Whether the window lies partly off the screen, which the X server keeps no picture of: it can
+// never be read whole, and saying so at once beats waiting.
+bool offTheScreen(Display *display, Window window, std::string &where)
+{
+    XWindowAttributes attributes, screen;
+    Window child;
+    int x = 0, y = 0;
+    if (!XGetWindowAttributes(display, window, &attributes) ||
+        !XGetWindowAttributes(display, DefaultRootWindow(display), &screen) ||
+        !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+        return false;
+    where = std::to_string(attributes.width) + " x " + std::to_string(attributes.height) + " at (" +
+            std::to_string(x) + ", " + std::to_string(y) + ") on a screen of " +
+            std::to_string(screen.width) + " x " + std::to_string(screen.height);
+    return x < 0 || y < 0 || x + attributes.width > screen.width ||
+           y + attributes.height > screen.height;
+}
+
 bool hasSaidSomething(const std::string &file)
 {
     struct stat status;
@@ -114,6 +132,13 @@ int main(int argc, char **argv)
             finished.allowBlank();
         const unsigned long window = findWindow(display, title);
         windowSeen = windowSeen || window != 0;
+        std::string where;
+        if (window && offTheScreen(display, window, where)) {
+            std::fprintf(stderr, "capture-frame: the window (%s) is not all on the screen\n",
+                         where.c_str());
+            XCloseDisplay(display);
+            return 1;
+        }
         reading = window ? readWindow(display, window) : Capture();
         done = finished.take(reading);
         if (!done)
@@ -122,7 +147,7 @@ int main(int argc, char **argv)
     XCloseDisplay(display);
     if (!done) {
         const std::string seen = !windowSeen          ? "no window titled \"" + title + "\" showed"
-                                 : reading.width == 0 ? "the window was not all on the screen"
+                                 : reading.width == 0 ? "the window could not be read"
                                                       : "the window showed no finished frame";
         std::fprintf(stderr, "capture-frame: %s within %d seconds\n", seen.c_str(), seconds);
         return 1;
