@@ -41,6 +41,23 @@ std::vector<std::string> programCommand()
     return {program};
 }
 
+std::string programWindowTitle()
+{
+    const char *title = environment("FOG_WINDOW_TITLE");
+    return title ? title : windowTitle;
+}
+
+std::vector<std::string> companionCommand()
+{
+    std::vector<std::string> command = programCommand();
+    if (!environment("FOG_PROGRAM"))
+        return {SHADER_COMPANION_PROGRAM};
+    std::filesystem::path program(command.back());
+    command.back() =
+        program.replace_filename("volumetric-fog-shaders" + program.extension().string());
+    return command;
+}
+
 // A Windows program is known by its name.
 bool programIsWindows()
 {
@@ -81,17 +98,24 @@ ProgramOptions &ProgramOptions::withCommand(std::vector<std::string> program)
     return *this;
 }
 
+ProgramOptions &ProgramOptions::withWindowTitle(std::string title)
+{
+    windowTitle = std::move(title);
+    return *this;
+}
+
 // The display is started first: the program finds it through DISPLAY.
 FogProgram::FogProgram(const std::string &workDir, const ProgramOptions &options)
-    : process((virtualDisplay(), commandLine(options)), workDir, options.environment)
+    : title(options.windowTitle),
+      process((virtualDisplay(), commandLine(options)), workDir, options.environment)
 {
-    window = windows.find(windowTitle, std::chrono::seconds(20));
+    window = windows.find(title, std::chrono::seconds(20));
 }
 
 FogProgram::~FogProgram()
 {
     process.terminate();
-    windows.waitUntilGone(windowTitle, std::chrono::seconds(5));
+    windows.waitUntilGone(title, std::chrono::seconds(5));
 }
 
 Capture FogProgram::frameWhen(const std::function<bool(const Capture &)> &shows)
@@ -134,6 +158,6 @@ int FogProgram::close()
 {
     windows.requestClose(window);
     const int status = process.waitForExit(std::chrono::seconds(20));
-    windows.waitUntilGone(windowTitle, std::chrono::seconds(5));
+    windows.waitUntilGone(title, std::chrono::seconds(5));
     return status;
 }

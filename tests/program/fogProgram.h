@@ -3,7 +3,8 @@
 // The program under test, started under the test's private X server in a folder of its own, and
 // its window. The program is this build's executable, or the one that the environment's
 // FOG_PROGRAM names, started through FOG_PROGRAM_LAUNCHER if that is set (wine, for the Windows
-// build's).
+// build's); its window is titled windowTitle, or as FOG_WINDOW_TITLE says (for the shader
+// companion).
 
 #include "tests/scene/sceneCamera.h"
 #include "tests/support/runningProgram.h"
@@ -16,8 +17,14 @@
 
 const char windowTitle[] = "OpenGL Demo - Volumetric Fog (EXT_fog_coord)";
 
-// The command that starts the program under test.
+// The command that starts the program under test, and the title of its window.
 std::vector<std::string> programCommand();
+std::string programWindowTitle();
+
+// The command that starts the shader companion of the program under test: this build's, or the
+// one beside the program that FOG_PROGRAM names.
+std::vector<std::string> companionCommand();
+const char companionWindowTitle[] = "OpenGL Demo - Volumetric Fog (shaders, OpenGL 3.3)";
 
 // Whether the program under test is the Windows build's, run through a launcher.
 bool programIsWindows();
@@ -54,9 +61,12 @@ struct ProgramOptions {
     ProgramOptions &withArguments(std::vector<std::string> words);
     // The program to start in place of the program under test.
     ProgramOptions &withCommand(std::vector<std::string> program);
+    // The title of that program's window.
+    ProgramOptions &withWindowTitle(std::string title);
 
     std::vector<std::string> environment, wrapper, arguments;
     std::vector<std::string> command = programCommand();
+    std::string windowTitle = programWindowTitle();
 };
 
 class FogProgram {
@@ -89,6 +99,7 @@ class FogProgram {
     // program is still running a while later.
     int close();
 
+    const std::string title;
     RunningProgram process;
     WindowSystem windows;
     WindowId window = noWindow;
