@@ -194,14 +194,18 @@ function fileChangesScript(replace, remove) {
 }
 
 // The element as the browser shows it, as {width, height, rgb}: rows top to bottom, three
-// bytes a pixel.
+// bytes a pixel. The element is scrolled into the viewport and taken from there: a capture
+// beyond the viewport lays the page out again in a taller one, without a scroll bar, and a
+// centred element moves.
 export async function captureElement(browser, sessionId, id) {
   const box = await evaluate(browser, sessionId, `(() => {
-      const r = document.getElementById(${JSON.stringify(id)}).getBoundingClientRect();
+      const e = document.getElementById(${JSON.stringify(id)});
+      e.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+      const r = e.getBoundingClientRect();
       return { x: r.left + scrollX, y: r.top + scrollY, width: r.width, height: r.height };
     })()`);
   const { data } = await browser.send('Page.captureScreenshot', {
-    format: 'png', clip: { ...box, scale: 1 }, captureBeyondViewport: true,
+    format: 'png', clip: { ...box, scale: 1 }, captureBeyondViewport: false,
   }, sessionId);
   return decodePng(Buffer.from(data, 'base64'));
 }
@@ -293,14 +297,16 @@ async function main() {
     if (time === null) throw new Error(`the page made no mark ${options.mark} within 20 seconds`);
     // Events already sent come in before the answers to later commands.
     report('mark', time.toFixed(1));
+    const shown = {};
     for (const id of ['canvas', 'no-webgl2']) {
-      const shown = await evaluate(browser, session, `(() => {
+      const isShown = await evaluate(browser, session, `(() => {
           const e = document.getElementById(${JSON.stringify(id)});
           return !!e && !e.hidden && getComputedStyle(e).display !== 'none'; })()`);
-      report('shown', `${id} ${shown ? 'yes' : 'no'}`);
+      shown[id] = isShown;
+      report('shown', `${id} ${isShown ? 'yes' : 'no'}`);
     }
     report('text', await evaluate(browser, session, 'document.body.innerText'));
-    if (options.canvas && options.frame)
+    if (options.canvas && options.frame && shown[options.canvas])
       writePpm(options.frame, await captureElement(browser, session, options.canvas));
   } finally {
     await browser.close();
