@@ -17,6 +17,11 @@
 // It ends with status 0 once it has reported, and 1 with a message on standard error where it
 // could not: no browser, no mark in time.
 //
+// With --runs N and one or more --page, it times the pages instead, in one browser: it loads each
+// once to warm the browser up (its first WebGL context starts the GPU process), then takes them in
+// turn N times, each load after about:blank, and prints for each timed load
+//   load INDEX MILLISECONDS  the page's place among the --page options, from 0, and its mark
+//
 // --replace-file and --remove-file change an Emscripten page's own file system once its embedded
 // files are in and before its main runs, as a desktop program's test puts the files of its choice
 // in the program's folder. --without-webgl starts the browser with WebGL turned off.
@@ -268,12 +273,13 @@ function oneLine(text) {
 }
 
 async function main() {
-  const options = { replace: {}, remove: [], mark: 'main-returned' };
+  const options = { pages: [], replace: {}, remove: [], mark: 'main-returned', runs: 0 };
   const argv = process.argv.slice(2);
   for (let i = 0; i < argv.length; ++i) {
     const option = argv[i];
     const value = () => argv[++i];
-    if (option === '--page') options.page = value();
+    if (option === '--page') options.pages.push(value());
+    else if (option === '--runs') options.runs = Number(value());
     else if (option === '--canvas') options.canvas = value();
     else if (option === '--frame') options.frame = value();
     else if (option === '--mark') options.mark = value();
@@ -284,7 +290,8 @@ async function main() {
       options.replace[name] = path;
     } else throw new Error(`unknown option ${option}`);
   }
-  if (!options.page) throw new Error('no --page');
+  if (!options.pages.length) throw new Error('no --page');
+  [options.page] = options.pages;
 
   const browser = startBrowser({ withoutWebgl: options.withoutWebgl });
   const report = (word, text) => console.log(`${word} ${oneLine(text)}`);
@@ -293,8 +300,22 @@ async function main() {
     if (Object.keys(options.replace).length || options.remove.length)
       await browser.send('Page.addScriptToEvaluateOnNewDocument',
         { source: fileChangesScript(options.replace, options.remove) }, session);
-    const time = await loadUntilMark(browser, session, options.page, options.mark);
-    if (time === null) throw new Error(`the page made no mark ${options.mark} within 20 seconds`);
+    const load = async (page) => {
+      const time = await loadUntilMark(browser, session, page, options.mark);
+      if (time === null) throw new Error(`${page} made no mark ${options.mark} within 20 seconds`);
+      return time;
+    };
+    if (options.runs > 0) {
+      for (const page of options.pages) await load(page);
+      for (let run = 0; run < options.runs; ++run) {
+        for (const [index, page] of options.pages.entries()) {
+          await browser.send('Page.navigate', { url: 'about:blank' }, session);
+          report('load', `${index} ${(await load(page)).toFixed(1)}`);
+        }
+      }
+      return;
+    }
+    const time = await load(options.page);
     // Events already sent come in before the answers to later commands.
     report('mark', time.toFixed(1));
     const shown = {};

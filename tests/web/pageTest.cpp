@@ -11,6 +11,7 @@
 #include "tests/scene/scenePoints.h"
 #include "tests/support/colour.h"
 #include "tests/support/runningProgram.h"
+#include "tests/web/pageInBrowser.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,90 +19,12 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-const std::string page = WEB_PAGE;
-
-// Why the page cannot be tested here, or "" when it can.
-std::string whyNoPage()
-{
-    if (page.empty())
-        return "no web build was given (FOG_WEB_BUILD): ./test.sh builds the web preset where "
-               "Emscripten is installed";
-    if (!std::filesystem::exists(page))
-        return "no page at " + page + ": the web preset builds it, with Emscripten";
-    if (!std::filesystem::exists(CHROMIUM_PROGRAM))
-        return std::string("no browser at ") + CHROMIUM_PROGRAM + " (Debian's chromium)";
-    if (!std::filesystem::exists(NODE_PROGRAM))
-        return std::string("no Node.js at ") + NODE_PROGRAM + " to drive the browser";
-    return "";
-}
-
-// What the browser made of the page, as the driver reports it.
-struct PageReport {
-    std::vector<std::string> console, exceptions, log; // one line each: level or text, then text
-    bool canvasShown = false, messageShown = false;
-    std::string text; // the page's visible text on one line
-    Capture frame;    // the canvas as shown, when asked for
-};
-
-// Reads a binary PPM, as the driver writes the canvas.
-Capture readPpm(const std::string &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::string magic;
-    int maximum = 0;
-    Capture capture;
-    file >> magic >> capture.width >> capture.height >> maximum;
-    file.get();
-    if (!file || magic != "P6" || maximum != 255)
-        throw std::runtime_error("no 8-bit binary PPM in " + path);
-    capture.pixels.resize(static_cast<size_t>(capture.width) * capture.height);
-    file.read(reinterpret_cast<char *>(capture.pixels.data()),
-              static_cast<std::streamsize>(capture.pixels.size() * 3));
-    if (!file)
-        throw std::runtime_error(path + " ends early");
-    return capture;
-}
-
-// Opens the page from the file system in a fresh headless browser, with the driver's options,
-// and returns what it saw, the canvas included unless the page shows none.
-PageReport openPage(const std::vector<std::string> &options = {})
-{
-    const ScratchFolder scratch;
-    std::vector<std::string> command = {
-        NODE_PROGRAM, CHROMIUM_DRIVER,
-        "--page",     "file://" + std::filesystem::absolute(page).string(),
-        "--canvas",   "canvas",
-        "--frame",    scratch.file("canvas.ppm")};
-    command.insert(command.end(), options.begin(), options.end());
-    std::istringstream lines(commandOutput(command, {std::string("CHROMIUM=") + CHROMIUM_PROGRAM}));
-
-    PageReport report;
-    for (std::string line; std::getline(lines, line);) {
-        const size_t space = line.find(' ');
-        const std::string word = line.substr(0, space);
-        const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
-        if (word == "console")
-            report.console.push_back(rest);
-        else if (word == "exception")
-            report.exceptions.push_back(rest);
-        else if (word == "log")
-            report.log.push_back(rest);
-        else if (word == "shown")
-            (rest.rfind("canvas ", 0) == 0 ? report.canvasShown : report.messageShown) =
-                rest.substr(rest.find(' ') + 1) == "yes";
-        else if (word == "text")
-            report.text = rest;
-    }
-    if (report.canvasShown)
-        report.frame = readPpm(scratch.file("canvas.ppm"));
-    return report;
-}
+const std::string &page = webPage;
 
 // The driver's options that give the page's file system the pictures in folder, or take its
 // pictures away where there are none.
@@ -130,7 +53,7 @@ class WebPage : public testing::Test {
   protected:
     void SetUp() override
     {
-        const std::string reason = whyNoPage();
+        const std::string reason = whyNoWebPage();
         if (!reason.empty())
             GTEST_SKIP() << reason;
     }
@@ -156,7 +79,7 @@ TEST_F(WebPage, IsOneFileUnderAMebibyteThatLoadsNothingElse)
 
 TEST_F(WebPage, LoadsWithNothingInTheConsoleAndShowsTheCanvasAtFiveHundredPixelsSquare)
 {
-    const PageReport report = openPage();
+    const PageReport report = openPage(page);
     EXPECT_TRUE(report.exceptions.empty()) << "uncaught:" << joined(report.exceptions);
     EXPECT_TRUE(report.console.empty()) << "the console says:" << joined(report.console);
     EXPECT_TRUE(report.log.empty()) << "the browser's log says:" << joined(report.log);
@@ -173,7 +96,7 @@ TEST_F(WebPage, LoadsWithNothingInTheConsoleAndShowsTheCanvasAtFiveHundredPixels
 
 TEST_F(WebPage, SaysSoInPlaceOfTheCanvasAndThrowsNothingWithoutWebGL)
 {
-    const PageReport report = openPage({"--without-webgl"});
+    const PageReport report = openPage(page, {"--without-webgl"});
     EXPECT_TRUE(report.exceptions.empty()) << "uncaught:" << joined(report.exceptions);
     EXPECT_TRUE(report.console.empty()) << "the console says:" << joined(report.console);
     EXPECT_FALSE(report.canvasShown);
@@ -189,7 +112,7 @@ TEST_F(WebPage, SaysSoInPlaceOfTheCanvasAndThrowsNothingWithoutWebGL)
 // level all over, moves far more of them.
 TEST_F(WebPage, ShowsTheDesktopShaderCompanionsFrameOnTheShippedPictures)
 {
-    const PageReport report = openPage();
+    const PageReport report = openPage(page);
     ASSERT_TRUE(report.canvasShown);
 
     copyShippedTextures(folder);
@@ -252,7 +175,7 @@ class WebPageFrame : public WebPage, public testing::WithParamInterface<TextureS
             return;
         if (GetParam().writeFiles)
             writeFlatTextures(folder, GetParam().floor, GetParam().wall);
-        const PageReport report = openPage(picturesFrom(folder));
+        const PageReport report = openPage(page, picturesFrom(folder));
         ASSERT_TRUE(report.canvasShown);
         frame = report.frame;
         ASSERT_EQ(frame.width, windowSide);
