@@ -5,6 +5,16 @@
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 
+# ./run.sh web builds the web page instead and prints its path; with a display, it opens it too.
+if [ "${1:-}" = web ]; then
+    source "$(dirname "$0")/scripts/web.sh"
+    require_packages "${build_packages[@]}" "${web_build_packages[@]}"
+    build_web_page
+    echo "The web page: $web_page"
+    [ -z "${DISPLAY:-}" ] || ! command -v xdg-open >/dev/null || xdg-open "$web_page"
+    exit 0
+fi
+
 # On a display, the program needs only a way to ask whether the display answers; without one, a
 # virtual display and the tools to capture its window.
 if [ -n "${DISPLAY:-}" ]; then
