@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the program and shows it. With a display the window stays open until it is closed;
-# without one, the program runs on a private virtual X server and its window is saved as
-# build/volumetric-fog.png.
+# Builds the program and shows it; `./run.sh shaders` shows its shader companion instead, and
+# `./run.sh web` builds the web page and prints its path. With a
+# display the window stays open until it is closed; without one, the program runs on a private
+# virtual X server and its window is saved as build/volumetric-fog.png (or
+# build/volumetric-fog-shaders.png).
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 
@@ -13,6 +15,14 @@ if [ "${1:-}" = web ]; then
     echo "The web page: $web_page"
     [ -z "${DISPLAY:-}" ] || ! command -v xdg-open >/dev/null || xdg-open "$web_page"
     exit 0
+fi
+
+program=volumetric-fog
+title="OpenGL Demo - Volumetric Fog (EXT_fog_coord)"
+if [ "${1:-}" = shaders ]; then
+    shift
+    program=volumetric-fog-shaders
+    title="OpenGL Demo - Volumetric Fog (shaders, OpenGL 3.3)"
 fi
 
 # On a display, the program needs only a way to ask whether the display answers; without one, a
@@ -28,26 +38,25 @@ cd "$root/build" # the program reads floor.bmp and wall.bmp from its working dir
 fallback="No display"
 if [ -n "${DISPLAY:-}" ]; then
     # Without xdpyinfo there is no asking; the toolkit then says itself if the display fails.
-    command -v xdpyinfo >/dev/null || exec ./volumetric-fog "$@"
+    command -v xdpyinfo >/dev/null || exec "./$program" "$@"
     if refusal=$(xdpyinfo 2>&1 >/dev/null); then
-        exec ./volumetric-fog "$@"
+        exec "./$program" "$@"
     fi
     refusal=$(tr -s '[:space:]' ' ' <<<"$refusal")
     fallback="The display $DISPLAY does not answer (${refusal% })"
     require_packages "${virtual_display_packages[@]}"
 fi
 
-title="OpenGL Demo - Volumetric Fog (EXT_fog_coord)"
-screenshot="$root/build/volumetric-fog.png"
+screenshot="$root/build/$program.png"
 # Generous, so that a slow or busy machine still gets there; a normal one takes well under a
 # second for each.
 patience=120
 scratch=$(mktemp -d)
 server=""
-program=""
+running=""
 cleanup() {
     # The program first, so that it does not see its server vanish.
-    [ -z "$program" ] || { kill "$program" 2>/dev/null; wait "$program" 2>/dev/null; } || true
+    [ -z "$running" ] || { kill "$running" 2>/dev/null; wait "$running" 2>/dev/null; } || true
     [ -z "$server" ] || { kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; } || true
     rm -rf "$scratch"
 }
@@ -65,16 +74,17 @@ export DISPLAY=":$(cat "$scratch/display")"
 echo "$fallback: running on the virtual display $DISPLAY"
 
 # The program prints a line only when it finds no EXT_fog_coord, and its window then stays
-# black: that black window is its frame.
-./volumetric-fog "$@" >"$scratch/output" &
-program=$!
+# black: that black window is its frame. The companion prints one when it cannot draw at all, and
+# ends.
+"./$program" "$@" >"$scratch/output" &
+running=$!
 
 # The frame is in once two captures in a row agree and show more than one colour, or show the
 # black window of a program that said it cannot fog. Until then the window is missing, unmapped,
 # still black or half drawn.
 drawn=""
 deadline=$((SECONDS + patience))
-while [ $SECONDS -lt $deadline ] && kill -0 "$program" 2>/dev/null; do
+while [ $SECONDS -lt $deadline ] && kill -0 "$running" 2>/dev/null; do
     if xwd -silent -name "$title" 2>/dev/null | xwdtopnm 2>/dev/null >"$scratch/capture.ppm"; then
         if [ -s "$scratch/output" ] || [ "$(ppmhist -noheader "$scratch/capture.ppm" | wc -l)" -gt 1 ]
         then
@@ -86,11 +96,11 @@ while [ $SECONDS -lt $deadline ] && kill -0 "$program" 2>/dev/null; do
 done
 cat "$scratch/output"
 if [ -z "$drawn" ]; then
-    if kill -0 "$program" 2>/dev/null; then
+    if kill -0 "$running" 2>/dev/null; then
         echo "The window showed no finished frame within $patience seconds" >&2
     else
-        wait "$program" && status=0 || status=$?
-        program=""
+        wait "$running" && status=0 || status=$?
+        running=""
         echo "The program ended (status $status) before its frame was captured" >&2
     fi
     exit 1

@@ -13,6 +13,7 @@
 #include "tests/scene/sceneFog.h"
 #include "tests/scene/scenePoints.h"
 #include "tests/support/colour.h"
+#include "tests/support/patience.h"
 #include "tests/support/virtualDisplay.h"
 
 #include <X11/Xlib.h>
@@ -56,7 +57,7 @@ bool floorShowsFog(Display *display)
 }
 
 // Waits, looking every fifth of a millisecond, until the floor shows fog or no longer does.
-bool waitForFog(Display *display, bool fog, std::chrono::seconds timeout)
+bool waitForFog(Display *display, bool fog, std::chrono::milliseconds timeout = patience)
 {
     const Clock::time_point end = Clock::now() + timeout;
     while (floorShowsFog(display) != fog) {
@@ -77,15 +78,19 @@ double timeToFirstFrame(Display *display, const std::string &folder, const std::
             execl(program.c_str(), program.c_str(), static_cast<char *>(nullptr));
         _exit(127);
     }
-    const bool shown = child > 0 && waitForFog(display, true, std::chrono::seconds(30));
+    const bool shown = child > 0 && waitForFog(display, true);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     if (child > 0) {
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
     }
     // The next run must not take this one's window for its own.
-    if (!waitForFog(display, false, std::chrono::seconds(10)))
+    if (!waitForFog(display, false)) {
+        std::fprintf(stderr,
+                     "%s: the fog stayed on the screen %lld s after the program was ended\n",
+                     program.c_str(), secondsOf(patience));
         return -1;
+    }
     return shown ? ms : -1;
 }
 
@@ -150,7 +155,8 @@ int main(int argc, char **argv)
         for (Times &program : times) {
             const double ms = timeToFirstFrame(display, folder, program.program);
             if (ms < 0) {
-                std::fprintf(stderr, "%s showed no fogged frame\n", program.program.c_str());
+                std::fprintf(stderr, "%s showed no fogged frame within %lld s\n",
+                             program.program.c_str(), secondsOf(patience));
                 return 1;
             }
             program.ms.push_back(ms);

@@ -4,8 +4,9 @@
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Compiler, CMake and Ninja, which the presets build with, OpenGL with Mesa's software renderers,
-# GLU and freeglut.
-build_packages=(g++ cmake ninja-build libgl-dev libgl1-mesa-dri libglu1-mesa-dev freeglut3-dev libx11-dev)
+# GLU and freeglut, and GLM, the shader companion's matrices.
+build_packages=(g++ cmake ninja-build libgl-dev libgl1-mesa-dri libglu1-mesa-dev freeglut3-dev libx11-dev
+    libglm-dev)
 # xdpyinfo, which tells whether the display named by DISPLAY answers.
 display_check_packages=(x11-utils)
 # A virtual X server for machines without a display, and xwd and netpbm to save a window as PNG.
@@ -65,12 +66,12 @@ quietly() {
 }
 
 # build_program: configures the default preset (without the tests, unless an earlier test build
-# asked for them) and builds the executable with its pictures, and make-textures, which paints
-# them.
+# asked for them) and builds the executable with its pictures, its shader companion, and
+# make-textures, which paints them.
 build_program() {
     local tests=()
     [ -f "$root/build/CMakeCache.txt" ] || tests=(-DBUILD_TESTING=OFF)
-    build_preset default "${tests[@]}" --target volumetric-fog make-textures
+    build_preset default "${tests[@]}" --target volumetric-fog volumetric-fog-shaders make-textures
 }
 
 # build_preset PRESET [CMAKE-OPTION...] [--target TARGET...]: configures the preset with the options

@@ -4,10 +4,9 @@
 web_build="$root/build-web"
 web_page="$web_build/volumetric-fog.html"
 
-# Emscripten, with its prebuilt libraries and the Node.js and acorn its optimiser runs on, and
-# GLM, which the shader companion's sources include; and Debian's Chromium, which the tests open
-# the page in, driven by that same Node.js.
-web_build_packages=(emscripten libglm-dev)
+# Emscripten, with its prebuilt libraries and the Node.js and acorn its optimiser runs on; and
+# Debian's Chromium, which the tests open the page in, driven by that same Node.js.
+web_build_packages=(emscripten)
 web_test_packages=(chromium)
 
 # web_build_possible: whether this machine has Emscripten and the toolchain file the preset names.

@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
 #include <vector>
 
 namespace {
@@ -27,9 +28,18 @@ struct Corner {
 
 GLint modelViewLocation = -1;
 
-// Compiles one shader stage from the shared version line and its source; prints the driver's
-// log and returns 0 when it does not compile.
-GLuint compileShader(GLenum stage, const char *name, const char *source)
+// Says on standard output what failed, in one line, then the driver's log of it.
+template <typename GetInfoLog>
+void reportFailure(const std::string &what, GLuint object, GetInfoLog getInfoLog)
+{
+    char log[4096] = "";
+    getInfoLog(object, sizeof log, nullptr, log);
+    std::printf("%s\n%s\n", what.c_str(), log);
+}
+
+// Compiles one shader stage from the shared version line and its source; returns 0, with the
+// driver's log printed, when it does not compile.
+GLuint compileShader(GLenum stage, const std::string &name, const char *source)
 {
     const GLuint shader = glCreateShader(stage);
     const char *parts[] = {glslVersion, source};
@@ -39,9 +49,7 @@ GLuint compileShader(GLenum stage, const char *name, const char *source)
     GLint compiled = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
     if (!compiled) {
-        char log[4096] = "";
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        std::printf("The fog's %s shader did not compile:\n%s\n", name, log);
+        reportFailure("The fog's " + name + " shader did not compile:", shader, glGetShaderInfoLog);
         glDeleteShader(shader);
         return 0;
     }
@@ -68,9 +76,7 @@ GLuint buildFogProgram()
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (!linked) {
-        char log[4096] = "";
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        std::printf("The fog's shaders did not link:\n%s\n", log);
+        reportFailure("The fog's shaders did not link:", program, glGetProgramInfoLog);
         return 0;
     }
     return program;

@@ -8,6 +8,7 @@
 
 #include "tests/program/fogProgram.h"
 #include "tests/program/programTextures.h"
+#include "tests/program/tracedRun.h"
 #include "tests/scene/sceneCamera.h"
 #include "tests/scene/sceneFog.h"
 #include "tests/scene/sceneShape.h"
@@ -26,69 +27,6 @@
 #include <set>
 
 namespace {
-
-// What a picture uploaded from the flat fixtures shows: "floor", "wall" or "other".
-std::string pictureIn(const std::string &blobFile)
-{
-    std::ifstream file(blobFile, std::ios::binary);
-    const std::vector<unsigned char> texels{std::istreambuf_iterator<char>(file),
-                                            std::istreambuf_iterator<char>()};
-    auto allOf = [&texels](Rgb colour) {
-        if (texels.size() != size_t(textureImageBytes))
-            return false;
-        for (size_t i = 0; i < texels.size(); i += textureTexelBytes)
-            if (!(Rgb{texels[i], texels[i + 1], texels[i + 2]} == colour))
-                return false;
-        return true;
-    };
-    return allOf(fixtureFloor) ? "floor" : allOf(fixtureWall) ? "wall" : "other";
-}
-
-// Runs the program under apitrace until its first frame is on screen, closes it and returns every
-// call it made. Each upload's pixels argument is replaced by the picture it holds.
-void traceRun(std::vector<std::string> extraEnv, std::vector<Call> &calls)
-{
-    ScratchFolder folder;
-    writeFlatTextures(folder, fixtureFloor, fixtureWall);
-    const std::string trace = folder.file("frame.trace");
-    // apitrace's wrapper keeps a copy of each string it hands the program and never frees it. In
-    // the sanitizer build, traced runs leave the leak check to the untraced ones.
-    extraEnv.push_back(asanOptionsWith("detect_leaks=0"));
-    {
-        FogProgram program(folder.path(), ProgramOptions().withEnvironment(extraEnv).withWrapper(
-                                              {"apitrace", "trace", "-o", trace}));
-        ASSERT_NE(program.window, noWindow) << "the window did not appear";
-        // Once the window shows something other than the white behind it, a frame is done.
-        program.frameWhen([](const Capture &c) {
-            return !near(c.at(windowSide / 2, windowSide / 2), {255, 255, 255});
-        });
-        ASSERT_TRUE(endedNormallyWithStatusZero(program.close()));
-    }
-    // The dump writes each upload's pixels to a file of its own in the folder it runs in.
-    calls = parseDump(
-        commandOutput({"apitrace", "dump", "--blobs", "--color=never", trace}, {}, folder.path()));
-    static const std::regex blob(R"re(blob\("(.*)"\))re");
-    std::smatch file;
-    for (Call &call : calls) {
-        auto pixels = call.arguments.find("pixels");
-        if (pixels != call.arguments.end() && std::regex_match(pixels->second, file, blob))
-            pixels->second = pictureIn(folder.file(file[1]));
-    }
-}
-
-// The calls of the first frame: from its clear to its flush.
-std::vector<Call> firstFrame(const std::vector<Call> &calls)
-{
-    std::vector<Call> frame;
-    for (const Call &call : calls) {
-        if (frame.empty() && call.name != "glClear")
-            continue;
-        frame.push_back(call);
-        if (call.name == "glFlush")
-            break;
-    }
-    return frame;
-}
 
 // The program's own calls before its first frame: those of the window system, the toolkit's
 // viewport and buffer choice, and the probe's question for the extension string left out.
@@ -118,20 +56,6 @@ std::vector<std::string> generatedTextures(const std::vector<Call> &calls)
     }
     ADD_FAILURE() << "no glGenTextures of two names";
     return {"", ""};
-}
-
-// Which texture name holds which picture, after the uploads of the whole run.
-std::map<std::string, std::string> pictureOfTexture(const std::vector<Call> &calls)
-{
-    std::map<std::string, std::string> pictures;
-    std::string bound = "0";
-    for (const Call &call : calls) {
-        if (call.name == "glBindTexture")
-            bound = call.arguments.at("texture");
-        if (call.name == "glTexImage2D")
-            pictures[bound] = call.arguments.at("pixels");
-    }
-    return pictures;
 }
 
 // The clear of both buffers and the camera, with the values the camera helper places pixels by.
@@ -247,24 +171,7 @@ TEST_P(SetUpCalls, GiveTheLensTheTwoPicturesTextureReplaceAndFogFromFogCoordinat
 
     // A lens of lensFieldOfViewDegrees on a square window, seeing from lensNear to lensFar, as
     // gluPerspective makes it.
-    const double pi = std::acos(-1.0);
-    const double f = 1 / std::tan(lensFieldOfViewDegrees / 2 * pi / 180);
-    const double lens[16] = {f,
-                             0,
-                             0,
-                             0,
-                             0,
-                             f,
-                             0,
-                             0,
-                             0,
-                             0,
-                             (lensFar + lensNear) / (lensNear - lensFar),
-                             -1,
-                             0,
-                             0,
-                             2 * lensFar * lensNear / (lensNear - lensFar),
-                             0};
+    const Matrix lens = lensMatrix();
     const auto at = [&expectedNames](const char *name) {
         return std::find(expectedNames.begin(), expectedNames.end(), name) - expectedNames.begin();
     };

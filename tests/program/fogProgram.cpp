@@ -109,18 +109,29 @@ FogProgram::FogProgram(const std::string &workDir, const ProgramOptions &options
     : title(options.windowTitle),
       process((virtualDisplay(), commandLine(options)), workDir, options.environment)
 {
-    window = windows.find(title, std::chrono::seconds(20));
+    window = windows.find(title);
 }
 
 FogProgram::~FogProgram()
 {
     process.terminate();
-    windows.waitUntilGone(title, std::chrono::seconds(5));
+    windows.waitUntilGone(title);
+}
+
+testing::AssertionResult FogProgram::windowAppeared()
+{
+    if (window != noWindow)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << process.waitRanOut(
+               std::string("the window \"") + title + "\" to appear", patience);
 }
 
 Capture FogProgram::frameWhen(const std::function<bool(const Capture &)> &shows)
 {
-    return windows.captureWhen(window, shows, std::chrono::seconds(20));
+    const Capture reading = windows.captureWhen(window, shows);
+    if (reading.width == 0 || !shows(reading))
+        ADD_FAILURE() << process.waitRanOut("the window to show the awaited frame", patience);
+    return reading;
 }
 
 Capture FogProgram::foggedFrame(WindowSize size)
@@ -157,7 +168,12 @@ WindowId FogProgram::drawnWindow()
 int FogProgram::close()
 {
     windows.requestClose(window);
-    const int status = process.waitForExit(std::chrono::seconds(20));
-    windows.waitUntilGone(title, std::chrono::seconds(5));
+    const int status = process.waitForExit();
+    if (status == -1)
+        ADD_FAILURE() << process.waitRanOut("the program to end after its window was closed",
+                                            patience);
+    else if (!windows.waitUntilGone(title))
+        ADD_FAILURE() << "the window was still there " << secondsOf(patience)
+                      << " s after the program ended";
     return status;
 }

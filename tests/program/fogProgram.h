@@ -76,8 +76,12 @@ class FogProgram {
                         const ProgramOptions &options = ProgramOptions());
     ~FogProgram();
 
-    // Reads the window until shows() holds of it, for at most 20 seconds; returns the last
-    // reading.
+    // Whether the window appeared; if not, the message says how long the wait for it was and what
+    // the program wrote on standard error.
+    testing::AssertionResult windowAppeared();
+
+    // Reads the window until shows() holds of it, for at most the tests' patience; returns the
+    // last reading. Fails the test, saying so, if shows() never held.
     Capture frameWhen(const std::function<bool(const Capture &)> &shows);
 
     // The frame with the extension at work, in a window of the given size: read once the pit's
@@ -95,8 +99,8 @@ class FogProgram {
     // noWindow if there is no such window.
     WindowId drawnWindow();
 
-    // Closes the window as a window manager would and returns the wait status, or -1 if the
-    // program is still running a while later.
+    // Closes the window as a window manager would and returns the wait status, or -1, with the
+    // test failed and told why, if the program is still running after the tests' patience.
     int close();
 
     const std::string title;

@@ -3,6 +3,7 @@
 // formula.
 
 #include "tests/program/fogProgram.h"
+#include "tests/program/mesaDrivers.h"
 #include "tests/program/programTextures.h"
 #include "tests/program/startedProgram.h"
 #include "tests/scene/sceneCamera.h"
@@ -37,22 +38,6 @@ const TextureSetting textureSettings[] = {
     {"FlatColouredTextures", true, fixtureFloor, fixtureWall},
     {"NoTextureFiles", false, {255, 255, 255}, {255, 255, 255}},
 };
-
-// Mesa's two software drivers, chosen by name through GALLIUM_DRIVER: llvmpipe compiles its
-// pipeline to machine code, softpipe interprets it.
-const std::string drivers[] = {"llvmpipe", "softpipe"};
-
-// The environment that has Mesa load the driver, once checked that it does: the renderer string
-// names the driver loaded, and the helper asks on this test's own X server. The Windows program
-// under Wine draws through the same Mesa, which reads the same variable.
-std::vector<std::string> choosingDriver(const std::string &driver)
-{
-    const std::vector<std::string> environment = {"GALLIUM_DRIVER=" + driver};
-    virtualDisplay();
-    const std::string renderer = commandOutput({GL_RENDERER_PROGRAM}, environment);
-    EXPECT_NE(renderer.find(driver), std::string::npos) << "the renderer is " << renderer;
-    return environment;
-}
 
 class DrawnFrame : public StartedProgram,
                    public testing::WithParamInterface<std::tuple<std::string, TextureSetting>> {

@@ -5,7 +5,7 @@
 void StartedProgram::start(const ProgramOptions &options)
 {
     program = std::make_unique<FogProgram>(folder.path(), options);
-    ASSERT_NE(program->window, noWindow) << "the window did not appear";
+    ASSERT_TRUE(program->windowAppeared());
 }
 
 void StartedProgram::takeFoggedFrame()

@@ -33,7 +33,7 @@ TEST_F(Startup, WithoutTheExtensionPrintsOneLineAtOnceAndShowsABlackWindowAtItsP
     ASSERT_NO_FATAL_FAILURE(start(ProgramOptions().withEnvironment({mesaWithoutFogCoord})));
 
     // The line arrives through a pipe while the program is still running.
-    EXPECT_EQ(program->process.outputAfterFirstLine(std::chrono::seconds(20)), notFoundLine);
+    EXPECT_EQ(program->process.outputAfterFirstLine(), notFoundLine);
     EXPECT_TRUE(program->process.running());
 
     int x, y, width, height;
@@ -70,11 +70,13 @@ TEST_F(Startup, UsesNoProcessorTimeOnceTheFrameIsDrawn)
     ASSERT_NO_FATAL_FAILURE(takeFoggedFrame());
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
+    // A measurement over a fixed time, not a wait for something to come: its length stays as it
+    // is on any machine. A program that redrew or polled all the while would use a good share
+    // of two seconds.
     const long before = program->process.cpuTicks();
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const long used = program->process.cpuTicks() - before;
 
-    // A program that redrew or polled all the while would use a good share of two seconds.
     EXPECT_LE(used, 2) << "ticks of " << sysconf(_SC_CLK_TCK) << " per second";
     EXPECT_TRUE(program->process.running());
 }

@@ -39,8 +39,8 @@ std::string folderOf(const std::set<std::string> &files)
 Capture frameOf(const std::vector<std::string> &program, const std::string &folder)
 {
     FogProgram running(folder, ProgramOptions().withCommand(program));
-    if (running.window == noWindow) {
-        ADD_FAILURE() << program.back() << ": the window did not appear";
+    if (const testing::AssertionResult appeared = running.windowAppeared(); !appeared) {
+        ADD_FAILURE() << program.back() << ": " << appeared.message();
         return {};
     }
     return running.foggedFrame();
@@ -87,7 +87,8 @@ TEST(WindowsPackage, HoldsTheProgramItsPicturesAReadMeAndTheLicencesInOneFolder)
     EXPECT_NE(folder.find(PROJECT_VERSION), std::string::npos) << folder;
 
     std::set<std::string> expected = {folder + "floor.bmp", folder + "volumetric-fog.exe",
-                                      folder + "wall.bmp", folder + "README.txt"};
+                                      folder + "volumetric-fog-shaders.exe", folder + "wall.bmp",
+                                      folder + "README.txt"};
     for (const char *licence : licences)
         expected.insert(folder + licence);
     EXPECT_EQ(files, expected);

@@ -18,6 +18,29 @@ Point turnAboutX(Point p, double angle)
 
 } // namespace
 
+Matrix lensMatrix()
+{
+    const double depth = lensNear - lensFar;
+    // clang-format off
+    return {focal, 0,     0,                              0,
+            0,     focal, 0,                              0,
+            0,     0,     (lensFar + lensNear) / depth,   -1,
+            0,     0,     2 * lensFar * lensNear / depth, 0};
+    // clang-format on
+}
+
+Matrix cameraMatrix()
+{
+    // A turn about x keeps x; the shift is the last column.
+    const double c = std::cos(tilt), s = std::sin(tilt);
+    // clang-format off
+    return {1,       0,       0,       0,
+            0,       c,       s,       0,
+            0,       -s,      c,       0,
+            shift.x, shift.y, shift.z, 1};
+    // clang-format on
+}
+
 Point eyePosition()
 {
     // The eye sits at the origin of eye space; undo the shift, then the turn.

@@ -7,6 +7,8 @@
 
 #include "tests/scene/point.h"
 
+#include <array>
+
 // The side of the program's square window, in pixels.
 constexpr int windowSide = 500;
 
@@ -28,6 +30,12 @@ constexpr int windowLeft = 100, windowTop = 100;
 constexpr double cameraTiltDegrees = 10;
 constexpr Point cameraShift = {0, -3, -32};
 constexpr double lensFieldOfViewDegrees = 50, lensNear = 0.2, lensFar = 40;
+
+// The lens as gluPerspective makes it, and the camera's placement as glTranslatef and then
+// glRotatef make it: 4 x 4 matrices, column after column, as OpenGL takes them.
+using Matrix = std::array<double, 16>;
+Matrix lensMatrix();
+Matrix cameraMatrix();
 
 // Where the eye stands in scene units.
 Point eyePosition();

@@ -100,6 +100,8 @@ std::string RunningProgram::outputAfterFirstLine(std::chrono::milliseconds timeo
            std::chrono::steady_clock::now() < deadline && running())
         collect(50);
     collect(0);
+    if (collected_.find('\n') == std::string::npos && running())
+        ADD_FAILURE() << waitRanOut("a complete line on standard output", timeout);
     return collected_;
 }
 
@@ -138,16 +140,25 @@ int RunningProgram::waitForExit(std::chrono::milliseconds timeout)
     return status_;
 }
 
+std::string RunningProgram::waitRanOut(const std::string &what, std::chrono::milliseconds waited)
+{
+    const std::string errors = errorOutputSoFar();
+    return "gave up after waiting " + std::to_string(secondsOf(waited)) + " s for " + what +
+           "; the program's standard error so far: " + (errors.empty() ? "nothing" : "\n" + errors);
+}
+
 void RunningProgram::terminate()
 {
     if (!running())
         return;
-    // A paused program takes the signal only once it goes on.
+    // A paused program takes the signal only once it goes on. The five seconds are a grace
+    // period, not a wait that can fail: a program that has not ended by then is killed, which
+    // always ends it.
     kill(-pid_, SIGTERM);
     kill(-pid_, SIGCONT);
     if (waitForExit(std::chrono::seconds(5)) == -1) {
         kill(-pid_, SIGKILL);
-        waitForExit(std::chrono::seconds(5));
+        waitForExit();
     }
 }
 
@@ -198,8 +209,10 @@ std::string commandOutput(const std::vector<std::string> &command,
 {
     ScratchFolder here;
     RunningProgram program(command, workDir.empty() ? here.path() : workDir, extraEnv);
-    const testing::AssertionResult ended =
-        endedNormallyWithStatusZero(program.waitForExit(std::chrono::seconds(120)));
+    const int status = program.waitForExit();
+    if (status == -1)
+        throw std::runtime_error(program.waitRanOut(command[0] + " to end", patience));
+    const testing::AssertionResult ended = endedNormallyWithStatusZero(status);
     if (!ended)
         throw std::runtime_error(command[0] + " " + ended.message());
     return program.outputSoFar();

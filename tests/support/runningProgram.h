@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/patience.h"
+
 #include <chrono>
 #include <gtest/gtest.h>
 #include <string>
@@ -18,8 +20,8 @@ class RunningProgram {
     RunningProgram &operator=(const RunningProgram &) = delete;
 
     // Everything written to standard output so far, waiting up to timeout for it to hold at
-    // least one complete line.
-    std::string outputAfterFirstLine(std::chrono::milliseconds timeout);
+    // least one complete line, or for the program to end. Fails the test if the wait runs out.
+    std::string outputAfterFirstLine(std::chrono::milliseconds timeout = patience);
 
     // Everything written to standard output so far, without waiting.
     std::string outputSoFar();
@@ -30,7 +32,12 @@ class RunningProgram {
 
     // Waits for the program to end and returns its wait status, or -1 if it is still running
     // after timeout. Collects the rest of its output.
-    int waitForExit(std::chrono::milliseconds timeout);
+    int waitForExit(std::chrono::milliseconds timeout = patience);
+
+    // What a test says when a wait of this long for what it names has run out: that, and what
+    // the program has written on standard error so far, where a program under Wine tells why it
+    // is slow or stuck.
+    std::string waitRanOut(const std::string &what, std::chrono::milliseconds waited);
 
     bool running();
     void terminate();

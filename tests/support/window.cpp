@@ -202,10 +202,13 @@ void WindowSystem::requestClose(WindowId window)
     XFlush(display_);
 }
 
-void WindowSystem::waitUntilGone(const std::string &title, std::chrono::milliseconds timeout)
+bool WindowSystem::waitUntilGone(const std::string &title, std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (search(DefaultRootWindow(display_), title) != None &&
-           std::chrono::steady_clock::now() < deadline)
+    for (;;) {
+        const bool gone = search(DefaultRootWindow(display_), title) == None;
+        if (gone || std::chrono::steady_clock::now() >= deadline)
+            return gone;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/patience.h"
 #include "tools/bitmap.h"
 
 #include <chrono>
@@ -45,13 +46,13 @@ class WindowSystem {
 
     // A viewable window with this title, anywhere in the tree of windows below the root, waiting
     // up to timeout; noWindow if none shows.
-    WindowId find(const std::string &title, std::chrono::milliseconds timeout);
+    WindowId find(const std::string &title, std::chrono::milliseconds timeout = patience);
 
     // Reads the window's contents, again and again until shows() holds of them or timeout has
     // passed, and returns the last reading. Lets a test wait for a frame without guessing how
     // long drawing it takes.
     Capture captureWhen(WindowId window, const std::function<bool(const Capture &)> &shows,
-                        std::chrono::milliseconds timeout);
+                        std::chrono::milliseconds timeout = patience);
 
     // The windows directly inside this one, bottom first.
     std::vector<WindowId> children(WindowId window);
@@ -78,8 +79,8 @@ class WindowSystem {
     // Asks the window to close, as a window manager does: a WM_DELETE_WINDOW client message.
     void requestClose(WindowId window);
 
-    // Waits until no window with this title is left.
-    void waitUntilGone(const std::string &title, std::chrono::milliseconds timeout);
+    // Waits until no window with this title is left, up to timeout; whether none is.
+    bool waitUntilGone(const std::string &title, std::chrono::milliseconds timeout = patience);
 
   private:
     Capture capture(WindowId window);

@@ -1,0 +1,367 @@
+// The shader companion beside the fixed-function program: the same frame on the same pictures,
+// pixel for pixel, on both of Mesa's drivers; a driver without OpenGL 3.3, and shaders the driver
+// rejects, each told in words with a failing status; and the calls of a run, where everything is
+// built once and a frame only clears, places the camera and draws the table's corners.
+
+#include "tests/program/fogProgram.h"
+#include "tests/program/mesaDrivers.h"
+#include "tests/program/programTextures.h"
+#include "tests/program/startedProgram.h"
+#include "tests/program/tracedRun.h"
+#include "tests/scene/sceneCamera.h"
+#include "tests/scene/sceneShape.h"
+#include "tests/scene/tableQuads.h"
+#include "tests/support/colour.h"
+#include "tests/support/virtualDisplay.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <tuple>
+
+namespace {
+
+ProgramOptions companion()
+{
+    return ProgramOptions().withCommand(companionCommand()).withWindowTitle(companionWindowTitle);
+}
+
+// Windows' C runtime ends lines with "\r\n".
+std::string lineEnd()
+{
+    return programIsWindows() ? "\r\n" : "\n";
+}
+
+// Whether a wait status says that the program ended by itself with a status other than 0.
+testing::AssertionResult endedWithAFailingStatus(int status)
+{
+    if (status == -1)
+        return testing::AssertionFailure() << "the program is still running";
+    if (!WIFEXITED(status))
+        return testing::AssertionFailure()
+               << "the program was ended by signal " << WTERMSIG(status);
+    if (WEXITSTATUS(status) == 0)
+        return testing::AssertionFailure() << "the program ended with status 0";
+    return testing::AssertionSuccess();
+}
+
+struct PictureSet {
+    const char *name;
+    void (*write)(const ScratchFolder &folder);
+};
+
+void PrintTo(const PictureSet &pictures, std::ostream *out)
+{
+    *out << pictures.name;
+}
+
+// The shipped pictures and the position-coded ones show every texel; the flat ones and none at
+// all show the fog alone.
+const PictureSet pictureSets[] = {
+    {"ShippedPictures", copyShippedTextures},
+    {"PositionCodedTextures", writePositionCodedTextures},
+    {"FlatColouredTextures",
+     [](const ScratchFolder &folder) { writeFlatTextures(folder, fixtureFloor, fixtureWall); }},
+    {"NoTextureFiles", [](const ScratchFolder &) {}},
+};
+
+// The fogged frame of one program, started on the pictures in folder.
+Capture foggedFrameOf(const ScratchFolder &folder, const ProgramOptions &options)
+{
+    FogProgram program(folder.path(), options);
+    EXPECT_TRUE(program.windowAppeared());
+    if (program.window == noWindow)
+        return {};
+    return program.foggedFrame();
+}
+
+class SameFrame : public testing::TestWithParam<std::tuple<std::string, PictureSet>> {};
+
+TEST_P(SameFrame, AsTheFixedFunctionProgramWithinOneLevelAtEveryPixel)
+{
+    const std::vector<std::string> environment = choosingDriver(std::get<0>(GetParam()));
+    ASSERT_FALSE(HasFailure());
+    ScratchFolder folder;
+    std::get<1>(GetParam()).write(folder);
+
+    const Capture fixedFunction =
+        foggedFrameOf(folder, ProgramOptions().withEnvironment(environment));
+    const Capture shaders = foggedFrameOf(folder, companion().withEnvironment(environment));
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(fixedFunction.width, windowSide);
+    ASSERT_EQ(fixedFunction.height, windowSide);
+    ASSERT_EQ(shaders.width, fixedFunction.width);
+    ASSERT_EQ(shaders.height, fixedFunction.height);
+
+    size_t differing = 0, worst = 0;
+    int largest = 0;
+    for (size_t i = 0; i < shaders.pixels.size(); ++i) {
+        const Rgb a = shaders.pixels[i], b = fixedFunction.pixels[i];
+        const int difference =
+            std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+        if (difference > 0)
+            ++differing;
+        if (difference > largest) {
+            largest = difference;
+            worst = i;
+        }
+    }
+    std::printf("%zu of %zu pixels differ, by at most %d in 255\n", differing,
+                shaders.pixels.size(), largest);
+    EXPECT_LE(largest, 1) << "pixel (" << worst % shaders.width << ", " << worst / shaders.width
+                          << ") shows " << describe(shaders.pixels[worst]) << " where the "
+                          << "fixed-function program shows "
+                          << describe(fixedFunction.pixels[worst]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Companion, SameFrame,
+                         testing::Combine(testing::ValuesIn(drivers),
+                                          testing::ValuesIn(pictureSets)),
+                         [](const auto &named) {
+                             return std::get<0>(named.param) + "_" + std::get<1>(named.param).name;
+                         });
+
+using CompanionWindow = StartedProgram;
+
+TEST_F(CompanionWindow, OpensAtItsPlaceAndSizeWithASingleBufferAndADepthBuffer)
+{
+    writeFlatTextures(folder, fixtureFloor, fixtureWall);
+    ASSERT_NO_FATAL_FAILURE(start(companion()));
+    ASSERT_NO_FATAL_FAILURE(takeFoggedFrame());
+
+    int x, y, width, height;
+    program->windows.geometry(program->window, x, y, width, height);
+    EXPECT_EQ(width, windowSide);
+    EXPECT_EQ(height, windowSide);
+    // Windows places the window's frame at the position asked for, not its client area.
+    if (!programIsWindows()) {
+        EXPECT_EQ(x, windowLeft);
+        EXPECT_EQ(y, windowTop);
+    }
+
+    // The flush at the end of each frame puts the one buffer on screen; depth testing is off, so
+    // no picture would show a missing depth buffer.
+    const WindowId drawnWindow = program->drawnWindow();
+    ASSERT_NE(drawnWindow, noWindow) << "no window that OpenGL draws into";
+    const WindowBuffers buffers = program->windows.buffers(drawnWindow);
+    EXPECT_FALSE(buffers.doubleBuffered);
+    EXPECT_GT(buffers.depthBits, 0);
+}
+
+const std::string missingLine = "OpenGL 3.3 core profile not found, you may need a newer driver!";
+
+// Mesa can be told to offer no more than an older version; a 3.3 core context is then refused.
+class WithoutOpenGL33 : public testing::TestWithParam<std::string> {};
+
+TEST_P(WithoutOpenGL33, PrintsOneLineAndEndsWithAFailingStatus)
+{
+    virtualDisplay();
+    ScratchFolder folder;
+    RunningProgram program(companionCommand(), folder.path(),
+                           {"MESA_GL_VERSION_OVERRIDE=" + GetParam()});
+    EXPECT_TRUE(endedWithAFailingStatus(program.waitForExit()));
+    EXPECT_EQ(program.outputSoFar(), missingLine + lineEnd());
+    // Under Wine the toolkit also says that it cannot open DISPLAY as a Windows display device.
+    if (!programIsWindows()) {
+        EXPECT_EQ(program.errorOutputSoFar(), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Companion, WithoutOpenGL33, testing::Values("2.1", "3.2"),
+                         [](const auto &named) {
+                             std::string name = "OpenGL" + named.param;
+                             name.erase(std::remove(name.begin(), name.end(), '.'), name.end());
+                             return name;
+                         });
+
+// A shader the driver rejects, made by editing the companion's own shaders as Mesa hands them
+// over: Mesa writes each shader it compiles to MESA_SHADER_DUMP_PATH, and compiles the file of
+// the same name in MESA_SHADER_READ_PATH in its place.
+struct Rejection {
+    const char *name;
+    const char *stage; // the prefix of the file Mesa names the shader by: "VS_" or "FS_"
+    std::vector<std::pair<std::string, std::string>> edits;
+    const char *firstLine;
+};
+
+void PrintTo(const Rejection &rejection, std::ostream *out)
+{
+    *out << rejection.name;
+}
+
+const Rejection rejections[] = {
+    {"FragmentShaderThatDoesNotCompile",
+     "FS_",
+     {{"color = vec4", "colour = vec4"}},
+     "The fog's fragment shader did not compile:"},
+    {"ShadersThatDoNotLink",
+     "VS_",
+     {{"out float fragmentFogCoord;", "out vec2 fragmentFogCoord;"},
+      {"fragmentFogCoord = fogCoord;", "fragmentFogCoord = vec2(fogCoord);"}},
+     "The fog's shaders did not link:"},
+};
+
+class RejectedShaders : public testing::TestWithParam<Rejection> {};
+
+TEST_P(RejectedShaders, PrintWhichWithTheDriversLogAndEndWithAFailingStatus)
+{
+    SKIP_FOR_THE_WINDOWS_PROGRAM("Mesa under Wine reads and writes shader files by Unix paths "
+                                 "from a Windows process, which this test does not set up");
+    ScratchFolder folder;
+    const std::string dumped = folder.file("dumped"), edited = folder.file("edited");
+    std::filesystem::create_directory(dumped);
+    std::filesystem::create_directory(edited);
+    {
+        // Once the frame is drawn, the shaders have been compiled and dumped.
+        FogProgram program(folder.path(),
+                           companion().withEnvironment({"MESA_SHADER_DUMP_PATH=" + dumped}));
+        ASSERT_TRUE(program.windowAppeared());
+        program.foggedFrame();
+    }
+
+    bool found = false;
+    for (const auto &entry : std::filesystem::directory_iterator(dumped)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(GetParam().stage, 0) != 0)
+            continue;
+        std::ifstream in(entry.path());
+        std::string source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        for (const auto &[from, to] : GetParam().edits) {
+            const size_t at = source.find(from);
+            ASSERT_NE(at, std::string::npos) << name << " has no " << from;
+            source.replace(at, from.size(), to);
+        }
+        std::ofstream(edited + "/" + name) << source;
+        found = true;
+    }
+    ASSERT_TRUE(found) << "Mesa dumped no " << GetParam().stage << " shader";
+
+    virtualDisplay();
+    RunningProgram program(companionCommand(), folder.path(), {"MESA_SHADER_READ_PATH=" + edited});
+    EXPECT_TRUE(endedWithAFailingStatus(program.waitForExit()));
+    const std::string output = program.outputSoFar();
+    const std::string firstLine = GetParam().firstLine;
+    EXPECT_EQ(output.substr(0, firstLine.size() + 1), firstLine + "\n") << output;
+    EXPECT_NE(output.find("error", firstLine.size()), std::string::npos)
+        << "no log of the driver's after the first line: " << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Companion, RejectedShaders, testing::ValuesIn(rejections),
+                         [](const auto &named) { return std::string(named.param.name); });
+
+// The calls of a traced run of the companion, all of them and those of its first frame.
+class CompanionCallStream : public testing::Test {
+  protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(traceRun({}, all, companion()));
+        frame = firstFrame(all);
+        setUp.assign(all.begin(), std::find_if(all.begin(), all.end(), [](const Call &call) {
+                         return call.name == "glClear";
+                     }));
+    }
+
+    size_t countOf(const std::vector<Call> &calls, const std::string &name)
+    {
+        return std::count_if(calls.begin(), calls.end(),
+                             [&](const Call &call) { return call.name == name; });
+    }
+
+    std::vector<Call> all, setUp, frame;
+};
+
+// One corner as the vertex buffer holds it: position, texture coordinates, fog coordinate.
+constexpr size_t floatsPerCorner = 6;
+
+TEST_F(CompanionCallStream, SetUpBuildsOneBufferAndOneVertexArrayAndUploadsEachPictureOnce)
+{
+    EXPECT_EQ(countOf(setUp, "glGenVertexArrays"), 1u);
+    EXPECT_EQ(countOf(setUp, "glGenBuffers"), 1u);
+    ASSERT_EQ(countOf(setUp, "glBufferData"), 1u);
+    // Nothing is uploaded after the set-up.
+    for (const char *upload : {"glBufferData", "glBufferSubData", "glTexImage2D", "glTexSubImage2D",
+                               "glCompileShader", "glLinkProgram"})
+        EXPECT_EQ(countOf(all, upload), countOf(setUp, upload)) << upload;
+
+    std::vector<std::string> pictures;
+    for (const Call &call : setUp)
+        if (call.name == "glTexImage2D" && call.text("width") == "256")
+            pictures.push_back(call.text("pixels"));
+    std::sort(pictures.begin(), pictures.end());
+    EXPECT_EQ(pictures, (std::vector<std::string>{"floor", "wall"}));
+
+    // The lens, set once, is the one gluPerspective makes.
+    const auto lens = std::find_if(setUp.begin(), setUp.end(), [](const Call &call) {
+        return call.name == "glUniformMatrix4fv";
+    });
+    ASSERT_NE(lens, setUp.end()) << "no matrix in the set-up";
+    const std::vector<double> matrix = numbers(lens->text("value"));
+    ASSERT_EQ(matrix.size(), 16u);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(matrix[i], lensMatrix()[i], 1e-6) << "projection entry " << i;
+}
+
+TEST_F(CompanionCallStream, FrameClearsPlacesTheCameraAndDrawsEveryCornerInTableOrder)
+{
+    std::vector<std::string> expectedNames = {"glClear", "glUniformMatrix4fv"};
+    for (int quad = 0; quad < quadCount; ++quad)
+        expectedNames.insert(expectedNames.end(), {"glBindTexture", "glDrawArrays"});
+    expectedNames.push_back("glFlush");
+    ASSERT_EQ(namesOf(frame), expectedNames);
+    EXPECT_EQ(flags(frame[0].text("mask")),
+              (std::set<std::string>{"GL_COLOR_BUFFER_BIT", "GL_DEPTH_BUFFER_BIT"}));
+    const std::vector<double> camera = numbers(frame[1].text("value"));
+    ASSERT_EQ(camera.size(), 16u);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(camera[i], cameraMatrix()[i], 1e-6) << "camera entry " << i;
+
+    // The corners the buffer holds, read back into quads with their texture coordinates.
+    const auto upload = std::find_if(all.begin(), all.end(),
+                                     [](const Call &call) { return call.name == "glBufferData"; });
+    ASSERT_NE(upload, all.end());
+    const std::vector<double> floats = numbers(upload->text("data"));
+    ASSERT_EQ(floats.size(), 4 * quadCount * floatsPerCorner);
+    const auto corner = [&floats](int index) { return &floats[index * floatsPerCorner]; };
+
+    const std::map<std::string, std::string> pictures = pictureOfTexture(all);
+    std::vector<Quad> quads;
+    std::vector<std::array<TexCoord, 4>> texCoords;
+    for (int q = 0; q < quadCount; ++q) {
+        const Call &bind = frame[2 + 2 * q], &draw = frame[3 + 2 * q];
+        const std::string quad = "quad " + std::to_string(q);
+        EXPECT_EQ(draw.text("mode"), "GL_TRIANGLE_FAN") << quad;
+        ASSERT_EQ(draw.text("count"), "4") << quad;
+        ASSERT_EQ(draw.text("first"), std::to_string(4 * q)) << quad << " is drawn out of order";
+
+        Quad drawn;
+        std::array<TexCoord, 4> given;
+        for (int c = 0; c < 4; ++c) {
+            const double *v = corner(4 * q + c);
+            drawn.corners[c] = {v[0], v[1], v[2]};
+            given[c] = {v[3], v[4]};
+            // Every corner's fog coordinate is its depth below ground, and only the pit has any.
+            EXPECT_EQ(v[5], v[1] < 0 ? -v[1] : 0.0) << quad << ", corner " << c;
+        }
+        quads.push_back(drawn);
+        texCoords.push_back(given);
+        if (const Surface *surface = surfaceUnder(drawn)) {
+            const auto picture = pictures.find(bind.text("texture"));
+            EXPECT_EQ(picture == pictures.end() ? "none" : picture->second,
+                      surface->picture == Picture::floor ? "floor" : "wall")
+                << "the texture bound for " << quad << " on the " << surface->name;
+        }
+    }
+    EXPECT_TRUE(eachLiesOnASurface(quads));
+    EXPECT_TRUE(eachLiesInItsSurfacesPlane(quads));
+    EXPECT_TRUE(eachRunsCounterClockwiseFromTheEye(quads));
+    EXPECT_TRUE(eachCornerHasTheTexCoordsOfTheSceneOrder(texCoords));
+    EXPECT_TRUE(everySquareIsCoveredOnce(quads));
+    EXPECT_TRUE(areTheSameInTheSameOrder(quads, tableQuads()));
+}
+
+} // namespace
