@@ -12,8 +12,8 @@ const std::string webPage = WEB_PAGE;
 std::string whyNoWebPage()
 {
     if (webPage.empty())
-        return "no web build was given (FOG_WEB_BUILD): ./test.sh builds the web preset where "
-               "Emscripten is installed";
+        return "this build was given no web build (FOG_WEB_BUILD): ./test.sh gives the default "
+               "build the web preset's, where Emscripten is installed";
     if (!std::filesystem::exists(webPage))
         return "no page at " + webPage + ": the web preset builds it, with Emscripten";
     if (!std::filesystem::exists(CHROMIUM_PROGRAM))

@@ -104,6 +104,37 @@ TEST_F(WebPage, SaysSoInPlaceOfTheCanvasAndThrowsNothingWithoutWebGL)
     EXPECT_NE(report.text.find("This browser offers no WebGL2"), std::string::npos) << report.text;
 }
 
+// Without antialiasing, as the desktop frame has none, each pixel along the pit's rim shows the
+// ground or the pit's side, never a blend of the two: on flat pictures, the floor's colour or the
+// wall's, fogged by the little depth a pixel just below the rim sees.
+TEST_F(WebPage, ShowsTheGroundOrThePitsSideAlongTheRimAndNoBlendOfThem)
+{
+    writeFlatTextures(folder, fixtureFloor, fixtureWall);
+    const PageReport report = openPage(page, picturesFrom(folder));
+    ASSERT_TRUE(report.canvasShown);
+    const auto oneSurface = [](Rgb shown) {
+        if (near(shown, fixtureFloor))
+            return true;
+        for (double depth = 0; depth <= 2; depth += 0.05)
+            if (near(shown, fogged(fixtureWall, depth)))
+                return true;
+        return false;
+    };
+    int checked = 0;
+    for (const double side : {-5.0, 5.0}) {
+        for (double z = 1; z <= 15; z += 0.25) {
+            const Pixel rim = pixelShowing({side, 0, z});
+            for (int column = rim.column - 1; column <= rim.column + 1; ++column) {
+                const Rgb shown = report.frame.at(column, rim.row);
+                ++checked;
+                EXPECT_TRUE(oneSurface(shown)) << "pixel (" << column << ", " << rim.row
+                                               << ") on the rim shows " << describe(shown);
+            }
+        }
+    }
+    EXPECT_GT(checked, 100);
+}
+
 // On its own pictures, the page shows the frame of the desktop shader companion (on llvmpipe,
 // given the same pictures). SwiftShader and Mesa rasterize and filter a little differently: most
 // pixels differ by a level at most, and where a brick's edge or a quad's edge falls between two
