@@ -12,7 +12,8 @@
 //   console LEVEL TEXT       each console message, one line
 //   exception TEXT           each uncaught exception
 //   log LEVEL TEXT           each entry of the browser's log for the page (failed loads, ...)
-//   shown ID yes|no          whether the elements canvas and no-webgl2 are shown
+//   shown ID yes|no          whether the elements canvas and no-webgl2 are shown: laid out with a
+//                            size, and visible
 //   text TEXT                the page's visible text, on one line
 // It ends with status 0 once it has reported, and 1 with a message on standard error where it
 // could not: no browser, no mark in time.
@@ -320,9 +321,13 @@ async function main() {
     report('mark', time.toFixed(1));
     const shown = {};
     for (const id of ['canvas', 'no-webgl2']) {
+      // Shown as a person sees it: laid out with a size, and visible, whatever its attributes say.
       const isShown = await evaluate(browser, session, `(() => {
           const e = document.getElementById(${JSON.stringify(id)});
-          return !!e && !e.hidden && getComputedStyle(e).display !== 'none'; })()`);
+          if (!e) return false;
+          const box = e.getBoundingClientRect();
+          return box.width > 0 && box.height > 0 && getComputedStyle(e).visibility === 'visible';
+        })()`);
       shown[id] = isShown;
       report('shown', `${id} ${isShown ? 'yes' : 'no'}`);
     }
