@@ -141,10 +141,11 @@ bool initShaderScene()
     glUniform1f(glGetUniformLocation(program, "fogEnd"), fogEnd);
     glUniform3fv(glGetUniformLocation(program, "fogColor"), 1, fogColor);
 
-    // Every texture is sampled through unit 0. Each starts as one white texel, sampled like the
-    // pictures, which loadTexture then puts in its place: a picture that cannot be read leaves
-    // its quads white and still fogged, as fixed-function OpenGL draws a quad whose texture has
-    // no image in the current colour, white. A core profile would sample such a texture black.
+    // Every texture is sampled through unit 0. Each starts as one white texel, filtered without
+    // mipmaps so that it is complete, and loadTexture puts the picture in its place: a picture
+    // that cannot be read leaves its quads white and still fogged, as fixed-function OpenGL draws
+    // a quad whose texture has no image in the current colour, white. A core profile would
+    // sample a texture without an image as black.
     glUniform1i(glGetUniformLocation(program, "picture"), 0);
     glActiveTexture(GL_TEXTURE0);
     const unsigned char white[3] = {255, 255, 255};
