@@ -4,10 +4,10 @@
 //
 // As a command, it loads one page and reports on it:
 //   node headlessChromium.mjs --page URL [--canvas ID --frame FILE.ppm] [--mark NAME]
-//       [--replace-file NAME=PATH]... [--remove-file NAME]... [--without-webgl]
-// It waits until the page has made the performance mark NAME (20 seconds at most), writes the
-// element ID as the browser shows it, at one device pixel per CSS pixel, to FILE.ppm (binary PPM)
-// and prints one line for each thing it saw, a word and then what:
+//       [--replace-file NAME=PATH]... [--remove-file NAME]... [--without-webgl] [--patience S]
+// It waits until the page has made the performance mark NAME (S seconds at most, 20 unless told),
+// writes the element ID as the browser shows it, at one device pixel per CSS pixel, to FILE.ppm
+// (binary PPM) and prints one line for each thing it saw, a word and then what:
 //   mark MILLISECONDS        when the page made the mark, from the start of navigation
 //   console LEVEL TEXT       each console message, one line
 //   exception TEXT           each uncaught exception
@@ -59,7 +59,8 @@ export function startBrowser({ withoutWebgl = false } = {}) {
   // The sandbox needs user namespaces that root may not use.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   if (withoutWebgl) args.push('--disable-webgl', '--disable-webgl2');
-  const browser = spawn(chromiumPath, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+  const browser = spawn(chromiumPath, args,
+    { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
   let errors = '';
   browser.stderr.on('data', (chunk) => { errors += chunk; });
 
@@ -69,7 +70,8 @@ export function startBrowser({ withoutWebgl = false } = {}) {
   let buffered = Buffer.alloc(0);
   const ended = new Promise((resolve) => browser.on('close', resolve));
   const failure = new Promise((_, reject) => {
-    browser.on('error', (error) => reject(new Error(`cannot start ${chromiumPath}: ${error.message}`)));
+    browser.on('error',
+      (error) => reject(new Error(`cannot start ${chromiumPath}: ${error.message}`)));
     browser.on('close', (code) => reject(new Error(
       `the browser ended (status ${code}) before it answered:\n${errors.slice(-2000)}`)));
   });
@@ -127,7 +129,9 @@ export async function openTab(browser, report) {
     if (message.sessionId !== sessionId) return;
     const p = message.params;
     if (message.method === 'Runtime.consoleAPICalled') {
-      const text = p.args.map((a) => (a.value !== undefined ? String(a.value) : a.description || a.type)).join(' ');
+      const text = p.args
+        .map((a) => (a.value !== undefined ? String(a.value) : a.description || a.type))
+        .join(' ');
       report('console', `${p.type} ${text}`);
     } else if (message.method === 'Runtime.exceptionThrown') {
       const d = p.exceptionDetails;
@@ -274,13 +278,15 @@ function oneLine(text) {
 }
 
 async function main() {
-  const options = { pages: [], replace: {}, remove: [], mark: 'main-returned', runs: 0 };
+  const options =
+    { pages: [], replace: {}, remove: [], mark: 'main-returned', runs: 0, patience: 20 };
   const argv = process.argv.slice(2);
   for (let i = 0; i < argv.length; ++i) {
     const option = argv[i];
     const value = () => argv[++i];
     if (option === '--page') options.pages.push(value());
     else if (option === '--runs') options.runs = Number(value());
+    else if (option === '--patience') options.patience = Number(value());
     else if (option === '--canvas') options.canvas = value();
     else if (option === '--frame') options.frame = value();
     else if (option === '--mark') options.mark = value();
@@ -302,8 +308,10 @@ async function main() {
       await browser.send('Page.addScriptToEvaluateOnNewDocument',
         { source: fileChangesScript(options.replace, options.remove) }, session);
     const load = async (page) => {
-      const time = await loadUntilMark(browser, session, page, options.mark);
-      if (time === null) throw new Error(`${page} made no mark ${options.mark} within 20 seconds`);
+      const time =
+        await loadUntilMark(browser, session, page, options.mark, options.patience * 1000);
+      if (time === null)
+        throw new Error(`${page} made no mark ${options.mark} within ${options.patience} seconds`);
       return time;
     };
     if (options.runs > 0) {

@@ -1,5 +1,6 @@
 #include "tests/web/pageInBrowser.h"
 
+#include "tests/support/patience.h"
 #include "tests/support/runningProgram.h"
 
 #include <filesystem>
@@ -51,7 +52,8 @@ std::string fileUrl(const std::string &path)
 // The driver's report, with these options.
 std::string driverOutput(const std::vector<std::string> &options)
 {
-    std::vector<std::string> command = {NODE_PROGRAM, CHROMIUM_DRIVER};
+    std::vector<std::string> command = {NODE_PROGRAM, CHROMIUM_DRIVER, "--patience",
+                                        std::to_string(secondsOf(patience))};
     command.insert(command.end(), options.begin(), options.end());
     return commandOutput(command, {std::string("CHROMIUM=") + CHROMIUM_PROGRAM});
 }

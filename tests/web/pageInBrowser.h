@@ -25,7 +25,7 @@ struct PageReport {
 };
 
 // Opens page, a file, in a fresh headless browser, with the driver's further options, and returns
-// what it saw once the page's main has returned. Throws, for the test to report, where the
+// what it saw once the page's main has returned, waiting for that for one patience. Throws, for the test to report, where the
 // driver fails.
 PageReport openPage(const std::string &page, const std::vector<std::string> &options = {});
 
