@@ -1,11 +1,22 @@
 #!/usr/bin/env bash
-# Builds the program and shows it; `./run.sh shaders` shows its shader companion instead. With a
+# Builds the program and shows it; `./run.sh shaders` shows its shader companion instead, and
+# `./run.sh web` builds the web page and prints its path. With a
 # display the window stays open until it is closed; without one, the program runs on a private
 # virtual X server and its window is saved as build-program/volumetric-fog.png (or
 # build-program/volumetric-fog-shaders.png). The program preset builds them, apart from the test
 # builds.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
+
+# ./run.sh web builds the web page instead and prints its path; with a display, it opens it too.
+if [ "${1:-}" = web ]; then
+    source "$(dirname "$0")/scripts/web.sh"
+    require_packages "${build_packages[@]}" "${web_build_packages[@]}"
+    build_web_page
+    echo "The web page: $web_page"
+    [ -z "${DISPLAY:-}" ] || ! command -v xdg-open >/dev/null || xdg-open "$web_page"
+    exit 0
+fi
 
 program=volumetric-fog
 title="OpenGL Demo - Volumetric Fog (EXT_fog_coord)"

@@ -24,13 +24,13 @@ namespace {
 
 const std::string source = PROJECT_SOURCE;
 
-// Runs a bash script, with the project's scripts/setup.sh and scripts/windows.sh sourced first,
+// Runs a bash script, with the project's scripts/setup.sh, windows.sh and web.sh sourced first,
 // and returns what it wrote to standard output.
 std::string withScripts(const std::string &script)
 {
     return commandOutput(
         {"bash", "-c",
-         "source \"$0/scripts/setup.sh\" && source \"$0/scripts/windows.sh\" && " + script,
+         "for part in setup windows web; do source \"$0/scripts/$part.sh\"; done; " + script,
          source});
 }
 
@@ -56,7 +56,6 @@ struct ToolRow {
 
 const std::vector<std::string> runLists = {"build_packages", "display_check_packages",
                                            "virtual_display_packages"};
-const std::vector<std::string> testLists = {"build_packages", "test_packages", "windows_packages"};
 
 const ToolRow toolTable[] = {
     {"cmake", "cmake", "cmake", {"build_packages"}},
@@ -74,6 +73,9 @@ const ToolRow toolTable[] = {
      {"windows_packages"}},
     {"wine", "wine", "wine", {"windows_packages"}},
     {"wineserver", "libwine", "wine64", {"windows_packages"}},
+    {"em++", "emscripten", "emscripten", {"web_build_packages"}},
+    {"node", "nodejs", "emscripten", {"web_build_packages"}},
+    {"chromium", "chromium", "chromium", {"web_test_packages"}},
     {"apt-get", "apt", "apt", {}},
     {"dpkg-query", "dpkg", "dpkg", {}},
     {"grep", "grep", "grep", {}},

@@ -1,0 +1,166 @@
+// web-first-frame-benchmark [--runs N] [PAGE...]: how long each web page takes from the start of
+// its navigation to its first frame in headless Chromium, opened from the file system: the pages
+// are those named, or the one the web build made, and last the least page that shows the same
+// first frame, benchmarks/minimalWebGlQuad.html with the shipped floor.bmp written in. Each is
+// opened once in a fresh browser first, whose canvas must then show the pit's floor in the fog
+// colour; that first load's time includes the start of the browser's GPU process. Then, in one
+// browser warmed up by one load of each, the pages take turns, N loads each (20 unless told). A
+// page's frame counts as drawn once its main has returned, having drawn it. Prints each page's
+// size, its first load's time, and the median, mean and fastest of the others, with its median as
+// a multiple of the least page's.
+//
+// Exits with status 77, which CTest counts as skipped, where the browser or the page is missing.
+//   build/benchmarks/web-first-frame-benchmark --runs 20
+
+#include "tests/scene/sceneCamera.h"
+#include "tests/scene/sceneFog.h"
+#include "tests/scene/scenePoints.h"
+#include "tests/support/colour.h"
+#include "tests/support/runningProgram.h"
+#include "tests/web/pageInBrowser.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string fileText(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+std::string base64(const std::string &bytes)
+{
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const size_t left = bytes.size() - i;
+        unsigned group = static_cast<unsigned char>(bytes[i]) << 16;
+        if (left > 1)
+            group |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        if (left > 2)
+            group |= static_cast<unsigned char>(bytes[i + 2]);
+        text += digits[group >> 18 & 63];
+        text += digits[group >> 12 & 63];
+        text += left > 1 ? digits[group >> 6 & 63] : '=';
+        text += left > 2 ? digits[group & 63] : '=';
+    }
+    return text;
+}
+
+// Writes the least page, with the shipped floor picture in it, into folder and returns its path.
+std::string writeMinimalPage(const ScratchFolder &folder)
+{
+    std::string page = fileText(MINIMAL_PAGE_TEMPLATE);
+    const std::string placeholder = "'FLOOR_BMP_BASE64'";
+    const size_t at = page.find(placeholder);
+    if (at == std::string::npos)
+        throw std::runtime_error(std::string("no ") + placeholder + " in " MINIMAL_PAGE_TEMPLATE);
+    page.replace(at, placeholder.size(),
+                 "'" + base64(fileText(std::string(SHIPPED_PICTURES) + "/floor.bmp")) + "'");
+    const std::string path = folder.file("minimal-webgl-quad.html");
+    std::ofstream(path, std::ios::binary) << page;
+    return path;
+}
+
+// Opens the page once in a fresh browser and returns the milliseconds to its first frame, or -1
+// if its canvas does not show the fogged floor.
+double firstLoad(const std::string &page)
+{
+    const PageReport report = openPage(page);
+    const Pixel floor = pixelShowing(pitFloorPoint);
+    if (!report.canvasShown || report.frame.width != windowSide ||
+        report.frame.height != windowSide ||
+        !near(report.frame.at(floor.column, floor.row), fogColour))
+        return -1;
+    return report.markMilliseconds;
+}
+
+struct Times {
+    std::string page;
+    double firstLoad = -1;
+    std::vector<double> ms;
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    int runs = 20;
+    int first = 1;
+    if (argc > 2 && std::strcmp(argv[1], "--runs") == 0) {
+        runs = std::atoi(argv[2]);
+        first = 3;
+    }
+    if (runs < 1) {
+        std::fprintf(stderr, "usage: web-first-frame-benchmark [--runs N] [PAGE...]\n");
+        return 2;
+    }
+    const std::string unavailable = whyNoWebPage();
+    if (first == argc && !unavailable.empty()) {
+        std::printf("Not measured: %s\n", unavailable.c_str());
+        return 77;
+    }
+
+    try {
+        const ScratchFolder folder;
+        std::vector<Times> times;
+        for (int i = first; i < argc; ++i)
+            times.push_back({std::filesystem::absolute(argv[i]).string(), -1, {}});
+        if (times.empty())
+            times.push_back({std::filesystem::absolute(webPage).string(), -1, {}});
+        times.push_back({writeMinimalPage(folder), -1, {}});
+
+        std::vector<std::string> pages;
+        for (Times &page : times) {
+            page.firstLoad = firstLoad(page.page);
+            if (page.firstLoad < 0) {
+                std::fprintf(stderr, "%s showed no fogged floor\n", page.page.c_str());
+                return 1;
+            }
+            pages.push_back(page.page);
+        }
+        const std::vector<std::vector<double>> loads = timeFirstFrames(pages, runs);
+        for (size_t i = 0; i < times.size(); ++i) {
+            times[i].ms = loads[i];
+            if (times[i].ms.size() != static_cast<size_t>(runs)) {
+                std::fprintf(stderr, "%s was timed %zu times of %d\n", times[i].page.c_str(),
+                             times[i].ms.size(), runs);
+                return 1;
+            }
+        }
+
+        const double reference = median(times.back().ms);
+        for (const Times &page : times) {
+            double sum = 0;
+            for (double ms : page.ms)
+                sum += ms;
+            std::printf("%s (%ju bytes): first load %.1f ms; then median %.1f ms, mean %.1f ms, "
+                        "fastest %.1f ms over %d runs; median %.3f times the last page's\n",
+                        page.page.c_str(), std::filesystem::file_size(page.page), page.firstLoad,
+                        median(page.ms), sum / page.ms.size(),
+                        *std::min_element(page.ms.begin(), page.ms.end()), runs,
+                        median(page.ms) / reference);
+        }
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "web-first-frame-benchmark: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,355 @@
+// Drives Debian's Chromium, headless, through the DevTools protocol over --remote-debugging-pipe:
+// the browser reads commands from its file descriptor 3 and writes answers and events to 4, each
+// a JSON message ended by a NUL byte. No network, and nothing but Node.js itself.
+//
+// As a command, it loads one page and reports on it:
+//   node headlessChromium.mjs --page URL [--canvas ID --frame FILE.ppm] [--mark NAME]
+//       [--replace-file NAME=PATH]... [--remove-file NAME]... [--without-webgl] [--patience S]
+// It waits until the page has made the performance mark NAME (S seconds at most, 20 unless told),
+// writes the element ID as the browser shows it, at one device pixel per CSS pixel, to FILE.ppm
+// (binary PPM) and prints one line for each thing it saw, a word and then what:
+//   mark MILLISECONDS        when the page made the mark, from the start of navigation
+//   console LEVEL TEXT       each console message, one line
+//   exception TEXT           each uncaught exception
+//   log LEVEL TEXT           each entry of the browser's log for the page (failed loads, ...)
+//   shown ID yes|no          whether the elements canvas and no-webgl2 are shown: laid out with a
+//                            size, and visible
+//   text TEXT                the page's visible text, on one line
+// It ends with status 0 once it has reported, and 1 with a message on standard error where it
+// could not: no browser, no mark in time.
+//
+// With --runs N and one or more --page, it times the pages instead, in one browser: it loads each
+// once to warm the browser up (its first WebGL context starts the GPU process), then takes them in
+// turn N times, each load after about:blank, and prints for each timed load
+//   load INDEX MILLISECONDS  the page's place among the --page options, from 0, and its mark
+//
+// --replace-file and --remove-file change an Emscripten page's own file system once its embedded
+// files are in and before its main runs, as a desktop program's test puts the files of its choice
+// in the program's folder. --without-webgl starts the browser with WebGL turned off.
+
+import { spawn } from 'node:child_process';
+import { readFileSync, writeFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { inflateSync } from 'node:zlib';
+
+// The browser: CHROMIUM in the environment, or Debian's.
+export const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
+
+// Starts the browser headless, with its own empty profile, drawing WebGL with SwiftShader
+// (there is no GPU). Returns a session: send(method, params, sessionId) answers with a promise
+// of the result, on(listener) hears every event, close() ends the browser.
+export function startBrowser({ withoutWebgl = false } = {}) {
+  const profile = mkdtempSync(join(tmpdir(), 'fog-chromium-'));
+  const args = [
+    '--headless=new',
+    '--remote-debugging-pipe',
+    `--user-data-dir=${profile}`,
+    '--enable-unsafe-swiftshader',
+    '--use-angle=swiftshader',
+    '--force-device-scale-factor=1',
+    '--no-first-run',
+    '--no-default-browser-check',
+    '--disable-extensions',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    '--mute-audio',
+  ];
+  // The sandbox needs user namespaces that root may not use.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  if (withoutWebgl) args.push('--disable-webgl', '--disable-webgl2');
+  const browser = spawn(chromiumPath, args,
+    { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+  let errors = '';
+  browser.stderr.on('data', (chunk) => { errors += chunk; });
+
+  let nextId = 1;
+  const waiting = new Map();
+  const listeners = [];
+  let buffered = Buffer.alloc(0);
+  const ended = new Promise((resolve) => browser.on('close', resolve));
+  const failure = new Promise((_, reject) => {
+    browser.on('error',
+      (error) => reject(new Error(`cannot start ${chromiumPath}: ${error.message}`)));
+    browser.on('close', (code) => reject(new Error(
+      `the browser ended (status ${code}) before it answered:\n${errors.slice(-2000)}`)));
+  });
+  failure.catch(() => {});
+
+  browser.stdio[4].on('data', (chunk) => {
+    buffered = Buffer.concat([buffered, chunk]);
+    let end;
+    while ((end = buffered.indexOf(0)) >= 0) {
+      const message = JSON.parse(buffered.subarray(0, end).toString('utf8'));
+      buffered = buffered.subarray(end + 1);
+      if (message.id && waiting.has(message.id)) {
+        const { resolve, reject, method } = waiting.get(message.id);
+        waiting.delete(message.id);
+        if (message.error) reject(new Error(`${method}: ${message.error.message}`));
+        else resolve(message.result);
+      } else {
+        for (const listener of listeners) listener(message);
+      }
+    }
+  });
+
+  return {
+    send(method, params = {}, sessionId = undefined) {
+      const id = nextId++;
+      const message = { id, method, params };
+      if (sessionId) message.sessionId = sessionId;
+      browser.stdio[3].write(JSON.stringify(message) + '\0');
+      const answer = new Promise((resolve, reject) => waiting.set(id, { resolve, reject, method }));
+      return Promise.race([answer, failure]);
+    },
+    on(listener) {
+      listeners.push(listener);
+    },
+    async close() {
+      try {
+        await Promise.race([this.send('Browser.close'), new Promise((r) => setTimeout(r, 2000))]);
+      } catch {
+        // Ended already.
+      }
+      const killed = setTimeout(() => browser.kill('SIGKILL'), 5000);
+      await ended;
+      clearTimeout(killed);
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// Opens a tab and returns its session id, with the page's console, exceptions and log reported
+// to report(word, text) and the viewport at one device pixel per CSS pixel.
+export async function openTab(browser, report) {
+  const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
+  const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
+  browser.on((message) => {
+    if (message.sessionId !== sessionId) return;
+    const p = message.params;
+    if (message.method === 'Runtime.consoleAPICalled') {
+      const text = p.args
+        .map((a) => (a.value !== undefined ? String(a.value) : a.description || a.type))
+        .join(' ');
+      report('console', `${p.type} ${text}`);
+    } else if (message.method === 'Runtime.exceptionThrown') {
+      const d = p.exceptionDetails;
+      report('exception', (d.exception && d.exception.description) || d.text);
+    } else if (message.method === 'Log.entryAdded') {
+      report('log', `${p.entry.level} ${p.entry.text}`);
+    }
+  });
+  await browser.send('Runtime.enable', {}, sessionId);
+  await browser.send('Log.enable', {}, sessionId);
+  await browser.send('Page.enable', {}, sessionId);
+  await browser.send('Emulation.setDeviceMetricsOverride',
+    { width: 800, height: 1200, deviceScaleFactor: 1, mobile: false }, sessionId);
+  return sessionId;
+}
+
+// Evaluates expression in the page and returns its value.
+export async function evaluate(browser, sessionId, expression) {
+  const { result, exceptionDetails } = await browser.send('Runtime.evaluate',
+    { expression, returnByValue: true, awaitPromise: true }, sessionId);
+  if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.text}`);
+  return result.value;
+}
+
+// Loads url and waits until it has made the performance mark; returns the mark's time in
+// milliseconds from the start of navigation, or null if none came within timeoutMs.
+export async function loadUntilMark(browser, sessionId, url, mark, timeoutMs = 20000) {
+  await browser.send('Page.navigate', { url }, sessionId);
+  const end = Date.now() + timeoutMs;
+  const asked = `(() => { const m = performance.getEntriesByName(${JSON.stringify(mark)});
+                          return m.length ? m[0].startTime : null; })()`;
+  while (Date.now() < end) {
+    // Until the new document is in, the question may reach the old one, which has no mark.
+    const time = await evaluate(browser, sessionId, asked).catch(() => null);
+    if (time !== null) return time;
+    await new Promise((r) => setTimeout(r, 5));
+  }
+  return null;
+}
+
+// A script, run in every new document before its own, that changes the Emscripten file system
+// once the embedded files are in and before main: onRuntimeInitialized is called just then. The
+// page's Module object is caught as it is assigned.
+function fileChangesScript(replace, remove) {
+  const files = Object.fromEntries(
+    Object.entries(replace).map(([name, path]) => [name, readFileSync(path).toString('base64')]));
+  return `(() => {
+    const replace = ${JSON.stringify(files)}, remove = ${JSON.stringify(remove)};
+    let module;
+    Object.defineProperty(window, 'Module', {
+      configurable: true,
+      get() { return module; },
+      set(value) {
+        module = value;
+        if (!value || value.fileChangesHooked) return;
+        value.fileChangesHooked = true;
+        const before = value.onRuntimeInitialized;
+        value.onRuntimeInitialized = () => {
+          for (const name of remove) value.FS_unlink('/' + name);
+          for (const [name, data] of Object.entries(replace)) {
+            try { value.FS_unlink('/' + name); } catch (e) {}
+            const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+            value.FS_createDataFile('/', name, bytes, true, true, true);
+          }
+          if (before) before();
+        };
+      },
+    });
+  })();`;
+}
+
+// The element as the browser shows it, as {width, height, rgb}: rows top to bottom, three
+// bytes a pixel. The element is scrolled into the viewport and taken from there: a capture
+// beyond the viewport lays the page out again in a taller one, without a scroll bar, and a
+// centred element moves.
+export async function captureElement(browser, sessionId, id) {
+  const box = await evaluate(browser, sessionId, `(() => {
+      const e = document.getElementById(${JSON.stringify(id)});
+      e.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+      const r = e.getBoundingClientRect();
+      return { x: r.left + scrollX, y: r.top + scrollY, width: r.width, height: r.height };
+    })()`);
+  const { data } = await browser.send('Page.captureScreenshot', {
+    format: 'png', clip: { ...box, scale: 1 }, captureBeyondViewport: false,
+  }, sessionId);
+  return decodePng(Buffer.from(data, 'base64'));
+}
+
+// Decodes an 8-bit RGB or RGBA PNG without interlacing, as the browser writes them.
+export function decodePng(png) {
+  let offset = 8;
+  let width = 0, height = 0, channels = 0;
+  const compressed = [];
+  while (offset < png.length) {
+    const length = png.readUInt32BE(offset);
+    const type = png.toString('latin1', offset + 4, offset + 8);
+    const body = png.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      const [depth, colourType, , , interlace] = body.subarray(8, 13);
+      if (depth !== 8 || (colourType !== 2 && colourType !== 6) || interlace !== 0)
+        throw new Error(`a PNG of a kind not read here: depth ${depth}, colour type ${colourType}`);
+      channels = colourType === 6 ? 4 : 3;
+    } else if (type === 'IDAT') {
+      compressed.push(body);
+    }
+    offset += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(compressed));
+  const stride = width * channels;
+  const pixels = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const left = x >= channels ? pixels[y * stride + x - channels] : 0;
+      const up = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const upLeft = y > 0 && x >= channels ? pixels[(y - 1) * stride + x - channels] : 0;
+      let predicted = 0;
+      if (filter === 1) predicted = left;
+      else if (filter === 2) predicted = up;
+      else if (filter === 3) predicted = (left + up) >> 1;
+      else if (filter === 4) {
+        const p = left + up - upLeft;
+        const pa = Math.abs(p - left), pb = Math.abs(p - up), pc = Math.abs(p - upLeft);
+        predicted = pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+      }
+      pixels[y * stride + x] = (line[x] + predicted) & 0xff;
+    }
+  }
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let i = 0; i < width * height; ++i)
+    pixels.copy(rgb, i * 3, i * channels, i * channels + 3);
+  return { width, height, rgb };
+}
+
+export function writePpm(path, { width, height, rgb }) {
+  writeFileSync(path, Buffer.concat([Buffer.from(`P6\n${width} ${height}\n255\n`), rgb]));
+}
+
+function oneLine(text) {
+  return String(text).replace(/\s+/g, ' ').trim();
+}
+
+async function main() {
+  const options =
+    { pages: [], replace: {}, remove: [], mark: 'main-returned', runs: 0, patience: 20 };
+  const argv = process.argv.slice(2);
+  for (let i = 0; i < argv.length; ++i) {
+    const option = argv[i];
+    const value = () => argv[++i];
+    if (option === '--page') options.pages.push(value());
+    else if (option === '--runs') options.runs = Number(value());
+    else if (option === '--patience') options.patience = Number(value());
+    else if (option === '--canvas') options.canvas = value();
+    else if (option === '--frame') options.frame = value();
+    else if (option === '--mark') options.mark = value();
+    else if (option === '--without-webgl') options.withoutWebgl = true;
+    else if (option === '--remove-file') options.remove.push(value());
+    else if (option === '--replace-file') {
+      const [name, path] = value().split(/=(.*)/s);
+      options.replace[name] = path;
+    } else throw new Error(`unknown option ${option}`);
+  }
+  if (!options.pages.length) throw new Error('no --page');
+  [options.page] = options.pages;
+
+  const browser = startBrowser({ withoutWebgl: options.withoutWebgl });
+  const report = (word, text) => console.log(`${word} ${oneLine(text)}`);
+  try {
+    const session = await openTab(browser, report);
+    if (Object.keys(options.replace).length || options.remove.length)
+      await browser.send('Page.addScriptToEvaluateOnNewDocument',
+        { source: fileChangesScript(options.replace, options.remove) }, session);
+    const load = async (page) => {
+      const time =
+        await loadUntilMark(browser, session, page, options.mark, options.patience * 1000);
+      if (time === null)
+        throw new Error(`${page} made no mark ${options.mark} within ${options.patience} seconds`);
+      return time;
+    };
+    if (options.runs > 0) {
+      for (const page of options.pages) await load(page);
+      for (let run = 0; run < options.runs; ++run) {
+        for (const [index, page] of options.pages.entries()) {
+          await browser.send('Page.navigate', { url: 'about:blank' }, session);
+          report('load', `${index} ${(await load(page)).toFixed(1)}`);
+        }
+      }
+      return;
+    }
+    const time = await load(options.page);
+    // Events already sent come in before the answers to later commands.
+    report('mark', time.toFixed(1));
+    const shown = {};
+    for (const id of ['canvas', 'no-webgl2']) {
+      // Shown as a person sees it: laid out with a size, and visible, whatever its attributes say.
+      const isShown = await evaluate(browser, session, `(() => {
+          const e = document.getElementById(${JSON.stringify(id)});
+          if (!e) return false;
+          const box = e.getBoundingClientRect();
+          return box.width > 0 && box.height > 0 && getComputedStyle(e).visibility === 'visible';
+        })()`);
+      shown[id] = isShown;
+      report('shown', `${id} ${isShown ? 'yes' : 'no'}`);
+    }
+    report('text', await evaluate(browser, session, 'document.body.innerText'));
+    if (options.canvas && options.frame && shown[options.canvas])
+      writePpm(options.frame, await captureElement(browser, session, options.canvas));
+  } finally {
+    await browser.close();
+  }
+}
+
+if (import.meta.url === `file://${process.argv[1]}`) {
+  main().catch((error) => {
+    console.error(`headlessChromium: ${error.message}`);
+    process.exit(1);
+  });
+}
