@@ -29,6 +29,8 @@ std::vector<char *> argumentVector(const std::vector<std::string> &command)
     return argv;
 }
 
+char mesaDebug[] = "MESA_DEBUG=1";
+
 } // namespace
 
 RunningProgram::RunningProgram(const std::vector<std::string> &command, const std::string &workDir,
@@ -52,6 +54,11 @@ RunningProgram::RunningProgram(const std::vector<std::string> &command, const st
         dup2(err[1], STDERR_FILENO);
         for (int fd : {out[0], out[1], err[0], err[1]})
             close(fd);
+        // Every program a test starts runs with MESA_DEBUG set, the Windows program under Wine
+        // too, whose OpenGL is Mesa's: Mesa then reports each OpenGL call it rejects on standard
+        // error ("Mesa: User error: GL_INVALID_ENUM in ..."), which the tests require to be empty,
+        // so a call the driver rejects fails a test. A test's own assignments come after it.
+        putenv(mesaDebug);
         for (const std::string &assignment : extraEnv)
             putenv(const_cast<char *>(assignment.c_str()));
         if (chdir(workDir.c_str()) != 0)
