@@ -112,9 +112,17 @@ FogProgram::FogProgram(const std::string &workDir, const ProgramOptions &options
     window = windows.find(title);
 }
 
+// Every program a test starts runs with MESA_DEBUG set (see RunningProgram), so Mesa writes a
+// line on standard error for each OpenGL call it rejects; whatever else the test checks, such a
+// line fails it.
 FogProgram::~FogProgram()
 {
     process.terminate();
+    const std::string errors = process.errorOutputSoFar();
+    const size_t rejected = errors.find("Mesa: User error");
+    if (rejected != std::string::npos)
+        ADD_FAILURE() << "\"" << title << "\" made an OpenGL call that Mesa rejected: "
+                      << errors.substr(rejected, errors.find('\n', rejected) - rejected);
     windows.waitUntilGone(title);
 }
 
