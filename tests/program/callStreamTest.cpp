@@ -59,6 +59,7 @@ std::vector<std::string> generatedTextures(const std::vector<Call> &calls)
 }
 
 // The clear of both buffers and the camera, with the values the camera helper places pixels by.
+// Called from several tests, each under a SCOPED_TRACE, so that a failure names its caller.
 void expectClearAndCamera(const std::vector<Call> &frame)
 {
     ASSERT_GE(frame.size(), 4u);
@@ -209,7 +210,10 @@ TEST(CallStream, FrameClearsPlacesTheCameraAndDrawsTheSceneWithDepthAsFogCoordin
     }
     expectedNames.push_back("glFlush");
     ASSERT_EQ(namesOf(frame), expectedNames);
-    expectClearAndCamera(frame);
+    {
+        SCOPED_TRACE("the clear and camera of this frame");
+        expectClearAndCamera(frame);
+    }
 
     std::vector<Quad> quads;
     std::vector<std::array<TexCoord, 4>> texCoords;
@@ -262,7 +266,10 @@ TEST(CallStream, WithoutTheExtensionAFrameOnlyClearsPlacesTheCameraAndFlushes)
     std::vector<std::string> expectedNames = cameraCalls;
     expectedNames.push_back("glFlush");
     ASSERT_EQ(namesOf(frame), expectedNames);
-    expectClearAndCamera(frame);
+    {
+        SCOPED_TRACE("the clear and camera of this frame");
+        expectClearAndCamera(frame);
+    }
 }
 
 } // namespace
