@@ -183,11 +183,13 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // A way the picture tool can fail to write its pictures: the arguments it is given, with SCRATCH
-// standing for a fresh folder that a set-up step may fill, and what its message says.
+// standing for a fresh folder that a set-up step may fill, what its message says, and whether it
+// runs under a limit on the size of the files it writes.
 struct ToolFailure {
     const char *name;
     std::vector<std::string> arguments;
     const char *message;
+    bool fileSizeLimited = false;
 };
 
 void PrintTo(const ToolFailure &failure, std::ostream *out)
@@ -204,6 +206,10 @@ const ToolFailure toolFailures[] = {
     // /proc takes no new files, even from root, whom a folder's permissions do not stop.
     {"AFolderThatCannotBeWritten", {"/proc"}, "make-textures"},
     {"AFolderThatDoesNotExist", {"SCRATCH/missing"}, "No such file or directory"},
+    // Files may grow to the layout's size less its last 54 bytes (384 blocks of 512 bytes): the
+    // C library writes the whole blocks as the picture is handed over and keeps the rest in its
+    // buffer, so only the write made when the file is closed fails.
+    {"AFileSizeLimitReachedWhenTheFileIsClosed", {"SCRATCH"}, "File too large", true},
 };
 
 class PictureTool : public testing::TestWithParam<ToolFailure> {};
@@ -217,6 +223,10 @@ TEST_P(PictureTool, ReportsAFailureToWriteWithAMessageAndANonZeroStatus)
         ASSERT_EQ(symlink("/dev/full", (full + "/" + picture).c_str()), 0);
 
     std::vector<std::string> command = {MAKE_TEXTURES_PROGRAM};
+    // The signal that a write past the limit would send is ignored, so the write fails instead.
+    if (GetParam().fileSizeLimited)
+        command = {"sh", "-c", "trap '' XFSZ; ulimit -f 384; exec \"$0\" \"$@\"",
+                   MAKE_TEXTURES_PROGRAM};
     for (std::string argument : GetParam().arguments) {
         if (argument.rfind("SCRATCH", 0) == 0)
             argument.replace(0, 7, scratch.path());
