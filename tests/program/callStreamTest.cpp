@@ -192,7 +192,7 @@ TEST_P(SetUpCalls, GiveTheLensTheTwoPicturesTextureReplaceAndFogFromFogCoordinat
 }
 
 INSTANTIATE_TEST_SUITE_P(CallStream, SetUpCalls, testing::ValuesIn(setUpRuns),
-                         [](const auto &named) { return std::string(named.param.name); });
+                         testing::PrintToStringParamName());
 
 TEST(CallStream, FrameClearsPlacesTheCameraAndDrawsTheSceneWithDepthAsFogCoordinate)
 {

@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Program, DrawnFrame,
                          testing::Combine(testing::ValuesIn(drivers),
                                           testing::ValuesIn(textureSettings)),
                          [](const auto &named) {
-                             return std::get<0>(named.param) + "_" + std::get<1>(named.param).name;
+                             return std::get<0>(named.param) + std::get<1>(named.param).name;
                          });
 
 // With position-coded pictures, whose every texel tells where it lies, the frame shows which texel

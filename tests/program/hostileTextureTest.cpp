@@ -94,7 +94,7 @@ TEST_P(HostileFloorFile, IsReadSilentlyAndTheGroundShowsWhatTheLoaderMadeOfIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, HostileFloorFile, testing::ValuesIn(hostileFiles),
-                         [](const auto &named) { return std::string(named.param.name); });
+                         testing::PrintToStringParamName());
 
 #if defined(__SANITIZE_ADDRESS__)
 // The checks above can only catch a report if the program carries the sanitizers and its standard

@@ -11,8 +11,8 @@
 #include "tests/support/virtualDisplay.h"
 
 #include <algorithm>
-#include <ostream>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <thread>
 #include <unistd.h>
 
@@ -89,7 +89,7 @@ TEST_P(StartupBuffers, AreOneColourBufferAndADepthBuffer)
 }
 
 INSTANTIATE_TEST_SUITE_P(Startup, StartupBuffers, testing::ValuesIn(buffersStarts),
-                         [](const auto &named) { return std::string(named.param.name); });
+                         testing::PrintToStringParamName());
 
 // The picture never changes: once it is drawn, the program waits for the window system.
 TEST_F(Startup, UsesNoProcessorTimeOnceTheFrameIsDrawn)

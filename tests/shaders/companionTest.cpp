@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Companion, SameFrame,
                          testing::Combine(testing::ValuesIn(drivers),
                                           testing::ValuesIn(pictureSets)),
                          [](const auto &named) {
-                             return std::get<0>(named.param) + "_" + std::get<1>(named.param).name;
+                             return std::get<0>(named.param) + std::get<1>(named.param).name;
                          });
 
 using CompanionWindow = StartedProgram;
@@ -252,7 +252,7 @@ TEST_P(RejectedShaders, PrintWhichWithTheDriversLogAndEndWithAFailingStatus)
 }
 
 INSTANTIATE_TEST_SUITE_P(Companion, RejectedShaders, testing::ValuesIn(rejections),
-                         [](const auto &named) { return std::string(named.param.name); });
+                         testing::PrintToStringParamName());
 
 // The calls of a traced run of the companion, all of them and those of its first frame.
 class CompanionCallStream : public testing::Test {

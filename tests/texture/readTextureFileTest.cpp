@@ -315,11 +315,6 @@ void PrintTo(const PlaceInTheFile &c, std::ostream *out)
     *out << c.name;
 }
 
-template <typename Row> std::string testNameOf(const testing::TestParamInfo<Row> &info)
-{
-    return info.param.name;
-}
-
 // Where the stream reports its end, though it would give the rest of the picture on the next read.
 const PlaceInTheFile earlyEnds[] = {
     {"InsideTheHeader", 20},
@@ -355,7 +350,7 @@ TEST_P(EarlyEnd, GivesTheImageOfAFileEndingThere)
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadTextureFile, EarlyEnd, testing::ValuesIn(earlyEnds),
-                         testNameOf<PlaceInTheFile>);
+                         testing::PrintToStringParamName());
 
 // Where an error that lasts begins, and what the reader meets there.
 const PlaceInTheFile lastingErrors[] = {
@@ -401,7 +396,7 @@ TEST_P(LastingReadError, FillsTheRestWithFFAndTriesEveryRead)
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadTextureFile, LastingReadError, testing::ValuesIn(lastingErrors),
-                         testNameOf<PlaceInTheFile>);
+                         testing::PrintToStringParamName());
 
 // Where an error begins that passes after a few reads, after which the stream reads on from the
 // byte it failed at. A real file cannot do this, so it is the stream's alone.
@@ -439,7 +434,7 @@ TEST_P(PassingReadError, TakesFFForEachFailedReadAndTheBytesFromThereOnAfterThem
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadTextureFile, PassingReadError, testing::ValuesIn(passingErrors),
-                         testNameOf<PassingError>);
+                         testing::PrintToStringParamName());
 
 // Where a failing block of a disk lies, as an offset inside it, and for how many reads it fails.
 const PassingError failingBlocks[] = {
@@ -464,5 +459,5 @@ TEST_P(FailingBlock, GivesTheImageOfTheRules)
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadTextureFile, FailingBlock, testing::ValuesIn(failingBlocks),
-                         testNameOf<PassingError>);
+                         testing::PrintToStringParamName());
 } // namespace

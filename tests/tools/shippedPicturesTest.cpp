@@ -242,6 +242,6 @@ TEST_P(PictureTool, ReportsAFailureToWriteWithAMessageAndANonZeroStatus)
 }
 
 INSTANTIATE_TEST_SUITE_P(MakeTextures, PictureTool, testing::ValuesIn(toolFailures),
-                         [](const auto &named) { return std::string(named.param.name); });
+                         testing::PrintToStringParamName());
 
 } // namespace
