@@ -112,7 +112,7 @@ FogProgram::FogProgram(const std::string &workDir, const ProgramOptions &options
     window = windows.find(title);
 }
 
-// Every program a test starts runs with MESA_DEBUG set (see RunningProgram), so Mesa writes a
+// Every program a test starts runs with MESA_DEBUG set (see ChildProcess), so Mesa writes a
 // line on standard error for each OpenGL call it rejects; whatever else the test checks, such a
 // line fails it.
 FogProgram::~FogProgram()
@@ -130,8 +130,8 @@ testing::AssertionResult FogProgram::windowAppeared()
 {
     if (window != noWindow)
         return testing::AssertionSuccess();
-    return testing::AssertionFailure() << process.waitRanOut(
-               std::string("the window \"") + title + "\" to appear", patience);
+    return testing::AssertionFailure()
+           << process.waitRanOut(std::string("the window \"") + title + "\" to appear", patience);
 }
 
 Capture FogProgram::frameWhen(const std::function<bool(const Capture &)> &shows)

@@ -104,7 +104,7 @@ class FogProgram {
     int close();
 
     const std::string title;
-    RunningProgram process;
+    ChildProcess process;
     WindowSystem windows;
     WindowId window = noWindow;
 };

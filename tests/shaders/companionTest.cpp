@@ -162,8 +162,8 @@ TEST_P(WithoutOpenGL33, PrintsOneLineAndEndsWithAFailingStatus)
 {
     virtualDisplay();
     ScratchFolder folder;
-    RunningProgram program(companionCommand(), folder.path(),
-                           {"MESA_GL_VERSION_OVERRIDE=" + GetParam()});
+    ChildProcess program(companionCommand(), folder.path(),
+                         {"MESA_GL_VERSION_OVERRIDE=" + GetParam()});
     EXPECT_TRUE(endedWithAFailingStatus(program.waitForExit()));
     EXPECT_EQ(program.outputSoFar(), missingLine + lineEnd());
     // Under Wine the toolkit also says that it cannot open DISPLAY as a Windows display device.
@@ -242,7 +242,7 @@ TEST_P(RejectedShaders, PrintWhichWithTheDriversLogAndEndWithAFailingStatus)
     ASSERT_TRUE(found) << "Mesa dumped no " << GetParam().stage << " shader";
 
     virtualDisplay();
-    RunningProgram program(companionCommand(), folder.path(), {"MESA_SHADER_READ_PATH=" + edited});
+    ChildProcess program(companionCommand(), folder.path(), {"MESA_SHADER_READ_PATH=" + edited});
     EXPECT_TRUE(endedWithAFailingStatus(program.waitForExit()));
     const std::string output = program.outputSoFar();
     const std::string firstLine = GetParam().firstLine;

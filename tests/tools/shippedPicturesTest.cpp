@@ -232,7 +232,7 @@ TEST_P(PictureTool, ReportsAFailureToWriteWithAMessageAndANonZeroStatus)
             argument.replace(0, 7, scratch.path());
         command.push_back(argument);
     }
-    RunningProgram tool(command, scratch.path());
+    ChildProcess tool(command, scratch.path());
     const int status = tool.waitForExit();
     ASSERT_NE(status, -1) << tool.waitRanOut("make-textures to end", patience);
     ASSERT_TRUE(WIFEXITED(status)) << "make-textures did not end by itself";
