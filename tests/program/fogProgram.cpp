@@ -105,7 +105,7 @@ ProgramOptions &ProgramOptions::withWindowTitle(std::string title)
 }
 
 // The display is started first: the program finds it through DISPLAY.
-FogProgram::FogProgram(const std::string &workDir, const ProgramOptions &options)
+ProgramWindow::ProgramWindow(const std::string &workDir, const ProgramOptions &options)
     : title(options.windowTitle),
       process((virtualDisplay(), commandLine(options)), workDir, options.environment)
 {
@@ -115,7 +115,7 @@ FogProgram::FogProgram(const std::string &workDir, const ProgramOptions &options
 // Every program a test starts runs with MESA_DEBUG set (see ChildProcess), so Mesa writes a
 // line on standard error for each OpenGL call it rejects; whatever else the test checks, such a
 // line fails it.
-FogProgram::~FogProgram()
+ProgramWindow::~ProgramWindow()
 {
     process.terminate();
     const std::string errors = process.errorOutputSoFar();
@@ -126,7 +126,7 @@ FogProgram::~FogProgram()
     windows.waitUntilGone(title);
 }
 
-testing::AssertionResult FogProgram::windowAppeared()
+testing::AssertionResult ProgramWindow::windowAppeared()
 {
     if (window != noWindow)
         return testing::AssertionSuccess();
@@ -134,7 +134,7 @@ testing::AssertionResult FogProgram::windowAppeared()
            << process.waitRanOut(std::string("the window \"") + title + "\" to appear", patience);
 }
 
-Capture FogProgram::frameWhen(const std::function<bool(const Capture &)> &shows)
+Capture ProgramWindow::frameWhen(const std::function<bool(const Capture &)> &shows)
 {
     const Capture reading = windows.captureWhen(window, shows);
     if (reading.width == 0 || !shows(reading))
@@ -142,14 +142,14 @@ Capture FogProgram::frameWhen(const std::function<bool(const Capture &)> &shows)
     return reading;
 }
 
-Capture FogProgram::foggedFrame(WindowSize size)
+Capture ProgramWindow::foggedFrame(WindowSize size)
 {
     const Pixel pitFloor = pixelShowing(pitFloorPoint, size);
     return frameWhen(
         [&](const Capture &c) { return near(c.at(pitFloor.column, pitFloor.row), fogColour); });
 }
 
-void FogProgram::coverAndUncover(const std::function<void()> &whileCovered)
+void ProgramWindow::coverAndUncover(const std::function<void()> &whileCovered)
 {
     // Held still, the program cannot draw before the window has been read: what it shows is what
     // the X server left there, which keeps no copy of what a window covers.
@@ -165,7 +165,7 @@ void FogProgram::coverAndUncover(const std::function<void()> &whileCovered)
         << "the window kept what it showed under the cover";
 }
 
-WindowId FogProgram::drawnWindow()
+WindowId ProgramWindow::drawnWindow()
 {
     if (!programIsWindows())
         return window;
@@ -173,7 +173,7 @@ WindowId FogProgram::drawnWindow()
     return inside.size() == 1 ? inside[0] : noWindow;
 }
 
-int FogProgram::close()
+int ProgramWindow::close()
 {
     windows.requestClose(window);
     const int status = process.waitForExit();

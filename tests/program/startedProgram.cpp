@@ -4,7 +4,7 @@
 
 void StartedProgram::start(const ProgramOptions &options)
 {
-    program = std::make_unique<FogProgram>(folder.path(), options);
+    program = std::make_unique<ProgramWindow>(folder.path(), options);
     ASSERT_TRUE(program->windowAppeared());
 }
 

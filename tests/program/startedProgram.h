@@ -22,6 +22,6 @@ class StartedProgram : public testing::Test {
     void takeFoggedFrame();
 
     ScratchFolder folder;
-    std::unique_ptr<FogProgram> program;
+    std::unique_ptr<ProgramWindow> program;
     Capture frame;
 };

@@ -40,7 +40,7 @@ std::string folderOf(const std::set<std::string> &files)
 // The frame of the program started in folder, once the pit's floor shows the fog.
 Capture frameOf(const std::vector<std::string> &program, const std::string &folder)
 {
-    FogProgram running(folder, ProgramOptions().withCommand(program));
+    ProgramWindow running(folder, ProgramOptions().withCommand(program));
     if (const testing::AssertionResult appeared = running.windowAppeared(); !appeared) {
         ADD_FAILURE() << program.back() << ": " << appeared.message();
         return {};

@@ -73,7 +73,7 @@ const PictureSet pictureSets[] = {
 // The fogged frame of one program, started on the pictures in folder.
 Capture foggedFrameOf(const ScratchFolder &folder, const ProgramOptions &options)
 {
-    FogProgram program(folder.path(), options);
+    ProgramWindow program(folder.path(), options);
     EXPECT_TRUE(program.windowAppeared());
     if (program.window == noWindow)
         return {};
@@ -218,8 +218,8 @@ TEST_P(RejectedShaders, PrintWhichWithTheDriversLogAndEndWithAFailingStatus)
     std::filesystem::create_directory(edited);
     {
         // Once the frame is drawn, the shaders have been compiled and dumped.
-        FogProgram program(folder.path(),
-                           companion().withEnvironment({"MESA_SHADER_DUMP_PATH=" + dumped}));
+        ProgramWindow program(folder.path(),
+                              companion().withEnvironment({"MESA_SHADER_DUMP_PATH=" + dumped}));
         ASSERT_TRUE(program.windowAppeared());
         program.foggedFrame();
     }
