@@ -109,7 +109,7 @@ ProgramWindow::ProgramWindow(const std::string &workDir, const ProgramOptions &o
     : title(options.windowTitle),
       process((virtualDisplay(), commandLine(options)), workDir, options.environment)
 {
-    window = windows.find(title);
+    window = windowSystem.find(title);
 }
 
 // Every program a test starts runs with MESA_DEBUG set (see ChildProcess), so Mesa writes a
@@ -123,7 +123,7 @@ ProgramWindow::~ProgramWindow()
     if (rejected != std::string::npos)
         ADD_FAILURE() << "\"" << title << "\" made an OpenGL call that Mesa rejected: "
                       << errors.substr(rejected, errors.find('\n', rejected) - rejected);
-    windows.waitUntilGone(title);
+    windowSystem.waitUntilGone(title);
 }
 
 testing::AssertionResult ProgramWindow::windowAppeared()
@@ -136,7 +136,7 @@ testing::AssertionResult ProgramWindow::windowAppeared()
 
 Capture ProgramWindow::frameWhen(const std::function<bool(const Capture &)> &shows)
 {
-    const Capture reading = windows.captureWhen(window, shows);
+    const Capture reading = windowSystem.captureWhen(window, shows);
     if (reading.width == 0 || !shows(reading))
         ADD_FAILURE() << process.waitRanOut("the window to show the awaited frame", patience);
     return reading;
@@ -154,9 +154,9 @@ void ProgramWindow::coverAndUncover(const std::function<void()> &whileCovered)
     // Held still, the program cannot draw before the window has been read: what it shows is what
     // the X server left there, which keeps no copy of what a window covers.
     process.pause();
-    const WindowId cover = windows.cover(window, coverColour);
+    const WindowId cover = windowSystem.cover(window, coverColour);
     whileCovered();
-    windows.uncover(cover);
+    windowSystem.uncover(cover);
     const Capture uncovered = frameWhen([](const Capture &) { return true; });
     process.resume();
     ASSERT_TRUE(!uncovered.pixels.empty() &&
@@ -169,18 +169,18 @@ WindowId ProgramWindow::drawnWindow()
 {
     if (!programIsWindows())
         return window;
-    const std::vector<WindowId> inside = windows.children(window);
+    const std::vector<WindowId> inside = windowSystem.children(window);
     return inside.size() == 1 ? inside[0] : noWindow;
 }
 
 int ProgramWindow::close()
 {
-    windows.requestClose(window);
+    windowSystem.requestClose(window);
     const int status = process.waitForExit();
     if (status == -1)
         ADD_FAILURE() << process.waitRanOut("the program to end after its window was closed",
                                             patience);
-    else if (!windows.waitUntilGone(title))
+    else if (!windowSystem.waitUntilGone(title))
         ADD_FAILURE() << "the window was still there " << secondsOf(patience)
                       << " s after the program ended";
     return status;

@@ -105,6 +105,6 @@ class ProgramWindow {
 
     const std::string title;
     ChildProcess process;
-    WindowSystem windows;
+    WindowSystem windowSystem;
     WindowId window = noWindow;
 };

@@ -129,7 +129,7 @@ TEST_P(DrawnFrame, FillsAWindowResizedToAnOblongWithTheSceneStretched)
 {
     const WindowSize oblong = {400, 300};
     ASSERT_NO_FATAL_FAILURE(program->coverAndUncover(
-        [&] { program->windows.resize(program->window, oblong.width, oblong.height); }));
+        [&] { program->windowSystem.resize(program->window, oblong.width, oblong.height); }));
     const Capture resized = program->foggedFrame(oblong);
     ASSERT_EQ(resized.width, oblong.width);
     ASSERT_EQ(resized.height, oblong.height);

@@ -38,7 +38,7 @@ TEST_F(Startup, WithoutTheExtensionPrintsOneLineAtOnceAndShowsABlackWindowAtItsP
     EXPECT_TRUE(program->process.running());
 
     int x, y, width, height;
-    program->windows.geometry(program->window, x, y, width, height);
+    program->windowSystem.geometry(program->window, x, y, width, height);
     EXPECT_EQ(width, windowSide);
     EXPECT_EQ(height, windowSide);
     // Windows places the window's frame at the position asked for, not its client area.
@@ -83,7 +83,7 @@ TEST_P(StartupBuffers, AreOneColourBufferAndADepthBuffer)
 
     const WindowId drawnWindow = program->drawnWindow();
     ASSERT_NE(drawnWindow, noWindow) << "no window that OpenGL draws into";
-    const WindowBuffers buffers = program->windows.buffers(drawnWindow);
+    const WindowBuffers buffers = program->windowSystem.buffers(drawnWindow);
     EXPECT_FALSE(buffers.doubleBuffered);
     EXPECT_GT(buffers.depthBits, 0);
 }
