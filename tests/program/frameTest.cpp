@@ -4,8 +4,8 @@
 
 #include "tests/program/fogProgram.h"
 #include "tests/program/mesaDrivers.h"
+#include "tests/program/programTest.h"
 #include "tests/program/programTextures.h"
-#include "tests/program/startedProgram.h"
 #include "tests/scene/sceneCamera.h"
 #include "tests/scene/sceneFog.h"
 #include "tests/scene/scenePoints.h"
@@ -39,7 +39,7 @@ const TextureSetting textureSettings[] = {
     {"NoTextureFiles", false, {255, 255, 255}, {255, 255, 255}},
 };
 
-class DrawnFrame : public StartedProgram,
+class DrawnFrame : public ProgramTest,
                    public testing::WithParamInterface<std::tuple<std::string, TextureSetting>> {
   protected:
     void SetUp() override
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Program, DrawnFrame,
 // green run through every byte value, so their files are full of 0x0D, 0x0A and 0x1A on purpose:
 // the Windows program, were it to open them in the C runtime's text mode, which turns CR LF into
 // LF and stops at a Ctrl-Z, would read its texels shifted and cut short, and the squares show it.
-class PatternedFrame : public StartedProgram, public testing::WithParamInterface<std::string> {};
+class PatternedFrame : public ProgramTest, public testing::WithParamInterface<std::string> {};
 
 // What a pixel sees, and what it must show.
 struct Sight {

@@ -2,8 +2,8 @@
 // is missing, the toolkit's own options.
 
 #include "tests/program/fogProgram.h"
+#include "tests/program/programTest.h"
 #include "tests/program/programTextures.h"
-#include "tests/program/startedProgram.h"
 #include "tests/scene/sceneCamera.h"
 #include "tests/scene/sceneFog.h"
 #include "tests/scene/scenePoints.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-using Startup = StartedProgram;
+using Startup = ProgramTest;
 
 bool allBlack(const Capture &c)
 {
@@ -72,7 +72,7 @@ const StartWith buffersStarts[] = {
     {"NoExtension", {mesaWithoutFogCoord}},
 };
 
-class StartupBuffers : public StartedProgram, public testing::WithParamInterface<StartWith> {};
+class StartupBuffers : public ProgramTest, public testing::WithParamInterface<StartWith> {};
 
 // A single buffer, which the flush at the end of each frame puts on screen, and a depth buffer.
 // Depth testing is off, so no picture would show a missing one.

@@ -5,8 +5,8 @@
 
 #include "tests/program/fogProgram.h"
 #include "tests/program/mesaDrivers.h"
+#include "tests/program/programTest.h"
 #include "tests/program/programTextures.h"
-#include "tests/program/startedProgram.h"
 #include "tests/program/tracedRun.h"
 #include "tests/scene/sceneCamera.h"
 #include "tests/scene/sceneShape.h"
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Companion, SameFrame,
                              return std::get<0>(named.param) + std::get<1>(named.param).name;
                          });
 
-using CompanionWindow = StartedProgram;
+using CompanionWindow = ProgramTest;
 
 TEST_F(CompanionWindow, OpensAtItsPlaceAndSizeWithASingleBufferAndADepthBuffer)
 {

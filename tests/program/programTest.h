@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-class StartedProgram : public testing::Test {
+class ProgramTest : public testing::Test {
   protected:
     // Starts the program in folder and asserts that its window appeared.
     void start(const ProgramOptions &options = ProgramOptions());
