@@ -13,9 +13,9 @@ display_check_packages=(x11-utils)
 virtual_display_packages=(xvfb x11-apps netpbm)
 # The tests' own virtual X servers; GoogleTest and Google Benchmark; apitrace to record the
 # OpenGL calls of a real run; clang with its libFuzzer and sanitizer runtimes for fuzzing the
-# texture file reader.
+# texture file reader; netpbm's bmptopnm, an independent reader of the shipped pictures.
 test_packages=(xvfb googletest libgtest-dev libbenchmark-dev apitrace apitrace-tracers clang
-    libclang-rt-14-dev)
+    libclang-rt-14-dev netpbm)
 
 # require_packages PACKAGE...: installs those of the Debian packages named that are missing, as
 # root or through a sudo that asks for no password, and fails saying what to install where it can

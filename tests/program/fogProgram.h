@@ -69,12 +69,12 @@ struct ProgramOptions {
     std::string windowTitle = programWindowTitle();
 };
 
-class FogProgram {
+class ProgramWindow {
   public:
     // Starts the program in workDir and waits for its window.
-    explicit FogProgram(const std::string &workDir,
-                        const ProgramOptions &options = ProgramOptions());
-    ~FogProgram();
+    explicit ProgramWindow(const std::string &workDir,
+                           const ProgramOptions &options = ProgramOptions());
+    ~ProgramWindow();
 
     // Whether the window appeared; if not, the message says how long the wait for it was and what
     // the program wrote on standard error.
@@ -104,7 +104,7 @@ class FogProgram {
     int close();
 
     const std::string title;
-    RunningProgram process;
-    WindowSystem windows;
+    ChildProcess process;
+    WindowSystem windowSystem;
     WindowId window = noWindow;
 };

@@ -28,5 +28,7 @@ void copyShippedTextures(const ScratchFolder &folder);
 void writePositionCodedTextures(const ScratchFolder &folder);
 
 // What a position-coded picture shows at texture coordinates (s, t), 0 to 1, filtered linearly
-// between the texels around them.
+// between the texels around them. Within half a texel of an edge it clamps, giving the edge
+// texel's code, where the program's repeating sampler blends the last texel with the first: it
+// holds only for coordinates more than half a texel inside the picture.
 Rgb positionCodeAt(Picture picture, double s, double t);
