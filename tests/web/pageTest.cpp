@@ -147,11 +147,11 @@ TEST_F(WebPage, ShowsTheDesktopShaderCompanionsFrameOnTheShippedPictures)
     ASSERT_TRUE(report.canvasShown);
 
     copyShippedTextures(folder);
-    FogProgram companion(folder.path(), ProgramOptions()
-                                            .withCommand(companionCommand())
-                                            .withWindowTitle(companionWindowTitle)
-                                            .withEnvironment({"GALLIUM_DRIVER=llvmpipe"}));
-    ASSERT_NE(companion.window, noWindow) << "the companion's window did not appear";
+    ProgramWindow companion(folder.path(), ProgramOptions()
+                                               .withCommand(companionCommand())
+                                               .withWindowTitle(companionWindowTitle)
+                                               .withEnvironment({"GALLIUM_DRIVER=llvmpipe"}));
+    ASSERT_TRUE(companion.windowAppeared());
     const Capture desktop = companion.foggedFrame();
     ASSERT_EQ(report.frame.width, desktop.width);
     ASSERT_EQ(report.frame.height, desktop.height);
@@ -251,6 +251,6 @@ TEST_P(WebPageFrame, FogDeepensSteadilyDownThePitBackSide)
 }
 
 INSTANTIATE_TEST_SUITE_P(Page, WebPageFrame, testing::ValuesIn(textureSettings),
-                         [](const auto &named) { return std::string(named.param.name); });
+                         testing::PrintToStringParamName());
 
 } // namespace
