@@ -134,6 +134,17 @@ testing::AssertionResult ProgramWindow::windowAppeared()
            << process.waitRanOut(std::string("the window \"") + title + "\" to appear", patience);
 }
 
+testing::AssertionResult ProgramWindow::standsAtItsOpeningPlaceAndSize()
+{
+    int x, y, width, height;
+    windowSystem.geometry(window, x, y, width, height);
+    const bool placed = programIsWindows() || (x == windowLeft && y == windowTop);
+    if (width == windowSide && height == windowSide && placed)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "the window is " << width << " x " << height << " at (" << x << ", " << y << ")";
+}
+
 Capture ProgramWindow::frameWhen(const std::function<bool(const Capture &)> &shows)
 {
     const Capture reading = windowSystem.captureWhen(window, shows);

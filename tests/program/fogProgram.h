@@ -80,6 +80,11 @@ class ProgramWindow {
     // the program wrote on standard error.
     testing::AssertionResult windowAppeared();
 
+    // Whether the window has the size and place it opens with: windowSide square, its top left
+    // corner at (windowLeft, windowTop) on the screen. Windows places the window's frame at the
+    // position asked for, not its client area, so for the Windows program only the size counts.
+    testing::AssertionResult standsAtItsOpeningPlaceAndSize();
+
     // Reads the window until shows() holds of it, for at most the tests' patience; returns the
     // last reading. Fails the test, saying so, if shows() never held.
     Capture frameWhen(const std::function<bool(const Capture &)> &shows);

@@ -20,25 +20,6 @@
 
 namespace {
 
-struct TextureSetting {
-    const char *name;
-    bool writeFiles;
-    Rgb floor, wall; // what the quads of each texture show unfogged
-};
-
-void PrintTo(const TextureSetting &setting, std::ostream *out)
-{
-    *out << setting.name;
-}
-
-// Flat-coloured pictures make every texel of a quad the same, so each pixel's colour depends
-// only on its fog coordinate. Without files the textures have no image and the quads are drawn
-// in the current colour, white, and fogged all the same.
-const TextureSetting textureSettings[] = {
-    {"FlatColouredTextures", true, fixtureFloor, fixtureWall},
-    {"NoTextureFiles", false, {255, 255, 255}, {255, 255, 255}},
-};
-
 class DrawnFrame : public ProgramTest,
                    public testing::WithParamInterface<std::tuple<std::string, TextureSetting>> {
   protected:

@@ -37,15 +37,7 @@ TEST_F(Startup, WithoutTheExtensionPrintsOneLineAtOnceAndShowsABlackWindowAtItsP
     EXPECT_EQ(program->process.outputAfterFirstLine(), notFoundLine);
     EXPECT_TRUE(program->process.running());
 
-    int x, y, width, height;
-    program->windowSystem.geometry(program->window, x, y, width, height);
-    EXPECT_EQ(width, windowSide);
-    EXPECT_EQ(height, windowSide);
-    // Windows places the window's frame at the position asked for, not its client area.
-    if (!programIsWindows()) {
-        EXPECT_EQ(x, windowLeft);
-        EXPECT_EQ(y, windowTop);
-    }
+    EXPECT_TRUE(program->standsAtItsOpeningPlaceAndSize());
 
     frame = program->frameWhen(allBlack);
     EXPECT_TRUE(allBlack(frame)) << "the pixel at the window's centre shows "

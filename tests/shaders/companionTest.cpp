@@ -134,15 +134,7 @@ TEST_F(CompanionWindow, OpensAtItsPlaceAndSizeWithASingleBufferAndADepthBuffer)
     ASSERT_NO_FATAL_FAILURE(start(companion()));
     ASSERT_NO_FATAL_FAILURE(takeFoggedFrame());
 
-    int x, y, width, height;
-    program->windowSystem.geometry(program->window, x, y, width, height);
-    EXPECT_EQ(width, windowSide);
-    EXPECT_EQ(height, windowSide);
-    // Windows places the window's frame at the position asked for, not its client area.
-    if (!programIsWindows()) {
-        EXPECT_EQ(x, windowLeft);
-        EXPECT_EQ(y, windowTop);
-    }
+    EXPECT_TRUE(program->standsAtItsOpeningPlaceAndSize());
 
     // The flush at the end of each frame puts the one buffer on screen; depth testing is off, so
     // no picture would show a missing depth buffer.

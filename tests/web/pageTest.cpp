@@ -179,24 +179,6 @@ TEST_F(WebPage, ShowsTheDesktopShaderCompanionsFrameOnTheShippedPictures)
     EXPECT_LT(mean, 0.5);
 }
 
-struct TextureSetting {
-    const char *name;
-    bool writeFiles;
-    Rgb floor, wall; // what the quads of each texture show unfogged
-};
-
-void PrintTo(const TextureSetting &setting, std::ostream *out)
-{
-    *out << setting.name;
-}
-
-// As the desktop frame tests have them: flat pictures, whose pixels depend on their fog
-// coordinate alone, and no pictures at all, whose quads are white.
-const TextureSetting textureSettings[] = {
-    {"FlatColouredTextures", true, fixtureFloor, fixtureWall},
-    {"NoTextureFiles", false, {255, 255, 255}, {255, 255, 255}},
-};
-
 class WebPageFrame : public WebPage, public testing::WithParamInterface<TextureSetting> {
   protected:
     void SetUp() override
