@@ -12,7 +12,10 @@ const char noExtensionsMessage[] = "Fatal error, no extensions string!\n";
 const char notFoundMessage[] = "EXT_fog_coord not found, you may need a newer driver!\n";
 
 // The extension's name without its GL_ prefix. It is looked for as a plain substring, so it is
-// found in the listed name GL_EXT_fog_coord.
+// found in the listed name GL_EXT_fog_coord. Such a search also accepts any longer name that
+// contains the key, as a GL_EXT_fog_coord_extra would be; a whole-word match would split the
+// string at its spaces and compare each name with GL_EXT_fog_coord in full, and so accept only
+// the extension itself.
 const char extensionKey[] = "EXT_fog_coord";
 
 // Flushed at once, whatever standard output is connected to. freeglut ends the process with

@@ -89,7 +89,7 @@ double timeToFirstFrame(Display *display, const std::string &folder, const std::
     bool shown = false;
     {
         // Ended, with whatever it started, when this goes away.
-        RunningProgram running({program}, folder);
+        ChildProcess running({program}, folder);
         shown = waitForFoggedFrame(display, frame);
     }
     const double ms = std::chrono::duration<double, std::milli>(frame - start).count();

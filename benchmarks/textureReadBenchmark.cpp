@@ -2,12 +2,14 @@
 // reads its textures the OpenGL driver has started threads of its own, and from then on the C
 // library locks a stream on every call, so a second thread is kept alive here for the whole run.
 // Three ways of reading the shipped floor picture are timed, each opening and closing the file:
-// the program's reader; the rule it must agree with, one fgetc per byte with a test of the end
-// before each; and the baseline, the least work that gives the image: one pread() of the texels
-// straight into the image and a swap in place. All three must give the same image, and the run
-// ends by printing how many times the baseline's time the other two take.
+// the program's reader; the rules it must agree with, as the tests' reference reader states them
+// (one fgetc per byte with a test of the end before each); and the least work that gives the
+// image: one pread() of the texels straight into the image and a swap in place. The rules are
+// the baseline of what comes out: both others must give the image they give. The run ends by
+// printing how many times the time of one pread() the other two take.
 
 #include "benchmarks/oneRead.h"
+#include "tests/support/referenceTextureReader.h"
 #include "texture/textureFile.h"
 
 #include <benchmark/benchmark.h>
@@ -36,23 +38,14 @@ void readTheProgramsWay(unsigned char *image)
     std::fclose(file);
 }
 
-// The byte rules themselves: one fgetc per byte, with a test of the end before each.
+// The rules themselves, as the tests' reference reader states them: one fgetc per byte, with a
+// test of the end before each.
 void readByteByByte(unsigned char *image)
 {
     std::FILE *file = std::fopen(picture, "rb");
     if (!file)
         return;
-    for (int i = 0; i < textureHeaderBytes && !std::feof(file); ++i)
-        std::fgetc(file);
-    unsigned char held[textureTexelBytes] = {0, 0, 0};
-    for (int texel = 0; texel < textureTexelCount; ++texel) {
-        for (int j = 0; j < textureTexelBytes && !std::feof(file); ++j)
-            held[j] = static_cast<unsigned char>(std::fgetc(file));
-        unsigned char *rgb = image + textureTexelBytes * texel;
-        rgb[0] = held[2];
-        rgb[1] = held[1];
-        rgb[2] = held[0];
-    }
+    readTextureFileByTheRules(file, image);
     std::fclose(file);
 }
 
@@ -80,8 +73,9 @@ struct Way {
     const char *name;
     void (*read)(unsigned char *image);
 };
-const Way ways[] = {
-    {programsWay, readTheProgramsWay}, {bytesWay, readByteByByte}, {baselineWay, readTheBaselineWay}};
+const Way ways[] = {{programsWay, readTheProgramsWay},
+                    {bytesWay, readByteByByte},
+                    {baselineWay, readTheBaselineWay}};
 
 // Prints as the console reporter does and keeps each benchmark's time per read, the median
 // where the runs were repeated.
@@ -135,14 +129,16 @@ class SecondThread {
 
 int main(int argc, char **argv)
 {
-    // A baseline, or a rule, that made a different image would prove nothing.
+    // Each way is held to the image the rules make: a faster way that made a different image
+    // would prove nothing.
     std::vector<unsigned char> programs(textureImageBytes, 0), bytes(textureImageBytes, 1),
         baselines(textureImageBytes, 2);
     readTheProgramsWay(programs.data());
     readByteByByte(bytes.data());
     readTheBaselineWay(baselines.data());
-    if (programs != baselines || bytes != baselines) {
-        std::fprintf(stderr, "the three ways of reading %s give different images\n", picture);
+    if (programs != bytes || baselines != bytes) {
+        std::fprintf(stderr, "reading %s %s gives another image than the rules do\n", picture,
+                     programs != bytes ? "the program's way" : "with one pread()");
         return 1;
     }
 

@@ -56,5 +56,6 @@ set_target_properties(GLUT::GLUT PROPERTIES
     INTERFACE_INCLUDE_DIRECTORIES ${freeglutInstall}/include)
 add_dependencies(GLUT::GLUT freeglut)
 
-# freeglut's licence, which the ZIP carries.
+# freeglut's licence, which the ZIP carries, and the library, whose objects the tests read.
 set(freeglutLicense ${freeglutSource}/COPYING)
+set(FOG_FREEGLUT_LIBRARY ${freeglutLibrary} CACHE INTERNAL "The freeglut library the build links")

@@ -14,7 +14,8 @@ display_check_packages=(x11-utils)
 virtual_display_packages=(xvfb)
 # The tests' own virtual X servers; GoogleTest and Google Benchmark; apitrace to record the
 # OpenGL calls of a real run; clang with its libFuzzer and sanitizer runtimes for fuzzing the
-# texture file reader; netpbm's pngtopnm to read run.sh's screenshot.
+# texture file reader; netpbm's bmptopnm, an independent reader of the shipped pictures, and its
+# pngtopnm, of run.sh's screenshot.
 test_packages=(xvfb googletest libgtest-dev libbenchmark-dev apitrace apitrace-tracers clang
     libclang-rt-14-dev netpbm)
 

@@ -91,6 +91,6 @@ TEST_P(ProbeDecision, AnswersPrintsAndKeepsTheEntryPoint)
 }
 
 INSTANTIATE_TEST_SUITE_P(ExtensionString, ProbeDecision, testing::ValuesIn(probeCases),
-                         [](const auto &named) { return std::string(named.param.name); });
+                         testing::PrintToStringParamName());
 
 } // namespace

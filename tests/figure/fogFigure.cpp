@@ -32,7 +32,7 @@ const double pitDepth = -pitFloorPoint.y;
 
 Capture frameOf(const ScratchFolder &folder)
 {
-    FogProgram program(folder.path());
+    ProgramWindow program(folder.path());
     if (program.window == noWindow)
         throw std::runtime_error("the program's window did not appear");
     return program.foggedFrame();

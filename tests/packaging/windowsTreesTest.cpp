@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, WindowsTreeTest, testing::ValuesIn(trees),
 // The frame of the program started in folder, once it is finished with the pit's floor fogged.
 Capture frameOf(const std::vector<std::string> &program, const std::string &folder)
 {
-    FogProgram running(folder, ProgramOptions().withCommand(program));
+    ProgramWindow running(folder, ProgramOptions().withCommand(program));
     if (running.window == noWindow) {
         ADD_FAILURE() << program.back() << ": the window did not appear";
         return {};

@@ -58,6 +58,7 @@ std::vector<std::string> generatedTextures(const std::vector<Call> &calls)
 }
 
 // The clear of both buffers and the camera, with the values the camera helper places pixels by.
+// Called from several tests, each under a SCOPED_TRACE, so that a failure names its caller.
 void expectClearAndCamera(const std::vector<Call> &frame)
 {
     ASSERT_GE(frame.size(), 4u);
@@ -157,6 +158,9 @@ TEST_P(SetUpCalls, GiveTheLensTheTwoPicturesTextureReplaceAndFogFromFogCoordinat
                         {"glFogf", {{"pname", "GL_FOG_END"}, {"param", "10"}}},
                     });
     if (GetParam().fogFromFogCoordinates)
+        // The program sends GL_FOG_COORDINATE_SOURCE_EXT and GL_FOG_COORDINATE_EXT; OpenGL 1.5
+        // gave the same values the names GL_FOG_COORD_SRC and GL_FOG_COORD, by which apitrace
+        // prints them.
         expected.push_back({"glFogi", {{"pname", "GL_FOG_COORD_SRC"}, {"param", "GL_FOG_COORD"}}});
 
     std::vector<std::string> expectedNames;
@@ -187,7 +191,7 @@ TEST_P(SetUpCalls, GiveTheLensTheTwoPicturesTextureReplaceAndFogFromFogCoordinat
 }
 
 INSTANTIATE_TEST_SUITE_P(CallStream, SetUpCalls, testing::ValuesIn(setUpRuns),
-                         [](const auto &named) { return std::string(named.param.name); });
+                         testing::PrintToStringParamName());
 
 TEST(CallStream, FrameClearsPlacesTheCameraAndDrawsTheSceneWithDepthAsFogCoordinate)
 {
@@ -208,13 +212,18 @@ TEST(CallStream, FrameClearsPlacesTheCameraAndDrawsTheSceneWithDepthAsFogCoordin
     }
     expectedNames.push_back("glFlush");
     ASSERT_EQ(namesOf(frame), expectedNames);
-    expectClearAndCamera(frame);
+    {
+        SCOPED_TRACE("the clear and camera of this frame");
+        expectClearAndCamera(frame);
+    }
 
     std::vector<Quad> quads;
     std::vector<std::array<TexCoord, 4>> texCoords;
     std::vector<std::string> boundPicture;
     const std::map<std::string, std::string> pictures = pictureOfTexture(all);
-    for (size_t at = cameraCalls.size(); frame[at].name == "glBindTexture"; at += 15) {
+    // A quad's calls: its texture bound, glBegin, three calls per corner and glEnd.
+    const size_t callsPerQuad = 2 + 3 * 4 + 1;
+    for (size_t at = cameraCalls.size(); frame[at].name == "glBindTexture"; at += callsPerQuad) {
         const std::string quad = "quad " + std::to_string(quads.size());
         EXPECT_EQ(frame[at].arguments.at("target"), "GL_TEXTURE_2D") << quad;
         const auto picture = pictures.find(frame[at].arguments.at("texture"));
@@ -261,7 +270,10 @@ TEST(CallStream, WithoutTheExtensionAFrameOnlyClearsPlacesTheCameraAndFlushes)
     std::vector<std::string> expectedNames = cameraCalls;
     expectedNames.push_back("glFlush");
     ASSERT_EQ(namesOf(frame), expectedNames);
-    expectClearAndCamera(frame);
+    {
+        SCOPED_TRACE("the clear and camera of this frame");
+        expectClearAndCamera(frame);
+    }
 }
 
 } // namespace

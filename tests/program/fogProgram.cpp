@@ -105,36 +105,55 @@ ProgramOptions &ProgramOptions::withWindowTitle(std::string title)
 }
 
 // The display is started first: the program finds it through DISPLAY.
-FogProgram::FogProgram(const std::string &workDir, const ProgramOptions &options)
+ProgramWindow::ProgramWindow(const std::string &workDir, const ProgramOptions &options)
     : title(options.windowTitle),
       process((virtualDisplay(), commandLine(options)), workDir, options.environment)
 {
-    window = windows.find(title);
+    window = windowSystem.find(title);
 }
 
-FogProgram::~FogProgram()
+// Every program a test starts runs with MESA_DEBUG set (see ChildProcess), so Mesa writes a
+// line on standard error for each OpenGL call it rejects; whatever else the test checks, such a
+// line fails it.
+ProgramWindow::~ProgramWindow()
 {
     process.terminate();
-    windows.waitUntilGone(title);
+    const std::string errors = process.errorOutputSoFar();
+    const size_t rejected = errors.find("Mesa: User error");
+    if (rejected != std::string::npos)
+        ADD_FAILURE() << "\"" << title << "\" made an OpenGL call that Mesa rejected: "
+                      << errors.substr(rejected, errors.find('\n', rejected) - rejected);
+    windowSystem.waitUntilGone(title);
 }
 
-testing::AssertionResult FogProgram::windowAppeared()
+testing::AssertionResult ProgramWindow::windowAppeared()
 {
     if (window != noWindow)
         return testing::AssertionSuccess();
-    return testing::AssertionFailure() << process.waitRanOut(
-               std::string("the window \"") + title + "\" to appear", patience);
+    return testing::AssertionFailure()
+           << process.waitRanOut(std::string("the window \"") + title + "\" to appear", patience);
 }
 
-Capture FogProgram::frameWhen(const std::function<bool(const Capture &)> &shows)
+testing::AssertionResult ProgramWindow::standsAtItsOpeningPlaceAndSize()
 {
-    const Capture reading = windows.captureWhen(window, shows);
+    int x, y, width, height;
+    windowSystem.geometry(window, x, y, width, height);
+    const bool placed = programIsWindows() || (x == windowLeft && y == windowTop);
+    if (width == windowSide && height == windowSide && placed)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "the window is " << width << " x " << height << " at (" << x << ", " << y << ")";
+}
+
+Capture ProgramWindow::frameWhen(const std::function<bool(const Capture &)> &shows)
+{
+    const Capture reading = windowSystem.captureWhen(window, shows);
     if (reading.width == 0 || !shows(reading))
         ADD_FAILURE() << process.waitRanOut("the window to show the awaited frame", patience);
     return reading;
 }
 
-Capture FogProgram::foggedFrame(WindowSize size)
+Capture ProgramWindow::foggedFrame(WindowSize size)
 {
     const Pixel pitFloor = pixelShowing(pitFloorPoint, size);
     FinishedFrame finished;
@@ -143,14 +162,14 @@ Capture FogProgram::foggedFrame(WindowSize size)
     });
 }
 
-void FogProgram::coverAndUncover(const std::function<void()> &whileCovered)
+void ProgramWindow::coverAndUncover(const std::function<void()> &whileCovered)
 {
     // Held still, the program cannot draw before the window has been read: what it shows is what
     // the X server left there, which keeps no copy of what a window covers.
     process.pause();
-    const WindowId cover = windows.cover(window, coverColour);
+    const WindowId cover = windowSystem.cover(window, coverColour);
     whileCovered();
-    windows.uncover(cover);
+    windowSystem.uncover(cover);
     const Capture uncovered = frameWhen([](const Capture &) { return true; });
     process.resume();
     ASSERT_TRUE(!uncovered.pixels.empty() &&
@@ -159,22 +178,22 @@ void FogProgram::coverAndUncover(const std::function<void()> &whileCovered)
         << "the window kept what it showed under the cover";
 }
 
-WindowId FogProgram::drawnWindow()
+WindowId ProgramWindow::drawnWindow()
 {
     if (!programIsWindows())
         return window;
-    const std::vector<WindowId> inside = windows.children(window);
+    const std::vector<WindowId> inside = windowSystem.children(window);
     return inside.size() == 1 ? inside[0] : noWindow;
 }
 
-int FogProgram::close()
+int ProgramWindow::close()
 {
-    windows.requestClose(window);
+    windowSystem.requestClose(window);
     const int status = process.waitForExit();
     if (status == -1)
         ADD_FAILURE() << process.waitRanOut("the program to end after its window was closed",
                                             patience);
-    else if (!windows.waitUntilGone(title))
+    else if (!windowSystem.waitUntilGone(title))
         ADD_FAILURE() << "the window was still there " << secondsOf(patience)
                       << " s after the program ended";
     return status;

@@ -69,16 +69,21 @@ struct ProgramOptions {
     std::string windowTitle = programWindowTitle();
 };
 
-class FogProgram {
+class ProgramWindow {
   public:
     // Starts the program in workDir and waits for its window.
-    explicit FogProgram(const std::string &workDir,
-                        const ProgramOptions &options = ProgramOptions());
-    ~FogProgram();
+    explicit ProgramWindow(const std::string &workDir,
+                           const ProgramOptions &options = ProgramOptions());
+    ~ProgramWindow();
 
     // Whether the window appeared; if not, the message says how long the wait for it was and what
     // the program wrote on standard error.
     testing::AssertionResult windowAppeared();
+
+    // Whether the window has the size and place it opens with: windowSide square, its top left
+    // corner at (windowLeft, windowTop) on the screen. Windows places the window's frame at the
+    // position asked for, not its client area, so for the Windows program only the size counts.
+    testing::AssertionResult standsAtItsOpeningPlaceAndSize();
 
     // Reads the window until shows() holds of it, for at most the tests' patience; returns the
     // last reading. Fails the test, saying so, if shows() never held.
@@ -104,7 +109,7 @@ class FogProgram {
     int close();
 
     const std::string title;
-    RunningProgram process;
-    WindowSystem windows;
+    ChildProcess process;
+    WindowSystem windowSystem;
     WindowId window = noWindow;
 };

@@ -4,8 +4,8 @@
 
 #include "tests/program/fogProgram.h"
 #include "tests/program/mesaDrivers.h"
+#include "tests/program/programTest.h"
 #include "tests/program/programTextures.h"
-#include "tests/program/startedProgram.h"
 #include "tests/scene/sceneCamera.h"
 #include "tests/scene/sceneFog.h"
 #include "tests/scene/scenePoints.h"
@@ -20,26 +20,7 @@
 
 namespace {
 
-struct TextureSetting {
-    const char *name;
-    bool writeFiles;
-    Rgb floor, wall; // what the quads of each texture show unfogged
-};
-
-void PrintTo(const TextureSetting &setting, std::ostream *out)
-{
-    *out << setting.name;
-}
-
-// Flat-coloured pictures make every texel of a quad the same, so each pixel's colour depends
-// only on its fog coordinate. Without files the textures have no image and the quads are drawn
-// in the current colour, white, and fogged all the same.
-const TextureSetting textureSettings[] = {
-    {"FlatColouredTextures", true, fixtureFloor, fixtureWall},
-    {"NoTextureFiles", false, {255, 255, 255}, {255, 255, 255}},
-};
-
-class DrawnFrame : public StartedProgram,
+class DrawnFrame : public ProgramTest,
                    public testing::WithParamInterface<std::tuple<std::string, TextureSetting>> {
   protected:
     void SetUp() override
@@ -129,7 +110,7 @@ TEST_P(DrawnFrame, FillsAWindowResizedToAnOblongWithTheSceneStretched)
 {
     const WindowSize oblong = {400, 300};
     ASSERT_NO_FATAL_FAILURE(program->coverAndUncover(
-        [&] { program->windows.resize(program->window, oblong.width, oblong.height); }));
+        [&] { program->windowSystem.resize(program->window, oblong.width, oblong.height); }));
     const Capture resized = program->foggedFrame(oblong);
     ASSERT_EQ(resized.width, oblong.width);
     ASSERT_EQ(resized.height, oblong.height);
@@ -149,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Program, DrawnFrame,
                          testing::Combine(testing::ValuesIn(drivers),
                                           testing::ValuesIn(textureSettings)),
                          [](const auto &named) {
-                             return std::get<0>(named.param) + "_" + std::get<1>(named.param).name;
+                             return std::get<0>(named.param) + std::get<1>(named.param).name;
                          });
 
 // With position-coded pictures, whose every texel tells where it lies, the frame shows which texel
@@ -160,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Program, DrawnFrame,
 // green run through every byte value, so their files are full of 0x0D, 0x0A and 0x1A on purpose:
 // the Windows program, were it to open them in the C runtime's text mode, which turns CR LF into
 // LF and stops at a Ctrl-Z, would read its texels shifted and cut short, and the squares show it.
-class PatternedFrame : public StartedProgram, public testing::WithParamInterface<std::string> {};
+class PatternedFrame : public ProgramTest, public testing::WithParamInterface<std::string> {};
 
 // What a pixel sees, and what it must show.
 struct Sight {

@@ -6,8 +6,8 @@
 #include "texture/textureFile.h"
 
 #include "tests/program/fogProgram.h"
+#include "tests/program/programTest.h"
 #include "tests/program/programTextures.h"
-#include "tests/program/startedProgram.h"
 #include "tests/scene/scenePoints.h"
 
 #include <filesystem>
@@ -74,7 +74,7 @@ const HostileFile hostileFiles[] = {
      {0, 0, 0}},
 };
 
-class HostileFloorFile : public StartedProgram, public testing::WithParamInterface<HostileFile> {};
+class HostileFloorFile : public ProgramTest, public testing::WithParamInterface<HostileFile> {};
 
 TEST_P(HostileFloorFile, IsReadSilentlyAndTheGroundShowsWhatTheLoaderMadeOfIt)
 {
@@ -94,13 +94,13 @@ TEST_P(HostileFloorFile, IsReadSilentlyAndTheGroundShowsWhatTheLoaderMadeOfIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, HostileFloorFile, testing::ValuesIn(hostileFiles),
-                         [](const auto &named) { return std::string(named.param.name); });
+                         testing::PrintToStringParamName());
 
 #if defined(__SANITIZE_ADDRESS__)
 // The checks above can only catch a report if the program carries the sanitizers and its standard
 // error reaches the test. AddressSanitizer, asked for its help, answers there. Code checked for
 // undefined behaviour calls the sanitizer's handlers, and the ones that stop the program.
-using SanitizerBuild = StartedProgram;
+using SanitizerBuild = ProgramTest;
 
 TEST_F(SanitizerBuild, ProgramCarriesBothSanitizersAndItsReportsReachTheTest)
 {

@@ -54,3 +54,8 @@ Rgb positionCodeAt(Picture picture, double s, double t)
     };
     return {texelPosition(s), texelPosition(t), positionCodeBlue(picture)};
 }
+
+void PrintTo(const TextureSetting &setting, std::ostream *out)
+{
+    *out << setting.name;
+}

@@ -7,6 +7,7 @@
 #include "tests/support/runningProgram.h"
 #include "tools/bitmap.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,5 +29,24 @@ void copyShippedTextures(const ScratchFolder &folder);
 void writePositionCodedTextures(const ScratchFolder &folder);
 
 // What a position-coded picture shows at texture coordinates (s, t), 0 to 1, filtered linearly
-// between the texels around them.
+// between the texels around them. Within half a texel of an edge it clamps, giving the edge
+// texel's code, where the program's repeating sampler blends the last texel with the first: it
+// holds only for coordinates more than half a texel inside the picture.
 Rgb positionCodeAt(Picture picture, double s, double t);
+
+// The pictures of the frame tests that hold every pixel to the fog formula. Flat-coloured
+// pictures make every texel of a quad the same, so each pixel's colour depends only on its fog
+// coordinate. Without files the textures have no image and the quads are drawn in the current
+// colour, white, and fogged all the same.
+struct TextureSetting {
+    const char *name;
+    bool writeFiles;
+    Rgb floor, wall; // what the quads of each texture show unfogged
+};
+
+void PrintTo(const TextureSetting &setting, std::ostream *out);
+
+const TextureSetting textureSettings[] = {
+    {"FlatColouredTextures", true, fixtureFloor, fixtureWall},
+    {"NoTextureFiles", false, {255, 255, 255}, {255, 255, 255}},
+};

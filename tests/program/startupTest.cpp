@@ -2,8 +2,8 @@
 // is missing, the toolkit's own options.
 
 #include "tests/program/fogProgram.h"
+#include "tests/program/programTest.h"
 #include "tests/program/programTextures.h"
-#include "tests/program/startedProgram.h"
 #include "tests/scene/sceneCamera.h"
 #include "tests/scene/sceneFog.h"
 #include "tests/scene/scenePoints.h"
@@ -12,12 +12,13 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <thread>
 #include <unistd.h>
 
 namespace {
 
-using Startup = StartedProgram;
+using Startup = ProgramTest;
 
 bool allBlack(const Capture &c)
 {
@@ -36,31 +37,51 @@ TEST_F(Startup, WithoutTheExtensionPrintsOneLineAtOnceAndShowsABlackWindowAtItsP
     EXPECT_EQ(program->process.outputAfterFirstLine(), notFoundLine);
     EXPECT_TRUE(program->process.running());
 
-    int x, y, width, height;
-    program->windows.geometry(program->window, x, y, width, height);
-    EXPECT_EQ(width, windowSide);
-    EXPECT_EQ(height, windowSide);
-    // Windows places the window's frame at the position asked for, not its client area.
-    if (!programIsWindows()) {
-        EXPECT_EQ(x, windowLeft);
-        EXPECT_EQ(y, windowTop);
-    }
+    EXPECT_TRUE(program->standsAtItsOpeningPlaceAndSize());
 
     frame = program->frameWhen(allBlack);
     EXPECT_TRUE(allBlack(frame)) << "the pixel at the window's centre shows "
                                  << describe(frame.at(windowSide / 2, windowSide / 2));
 
-    // A single buffer, which the flush at the end of each frame puts on screen, and a depth
-    // buffer. Depth testing is off, so no picture would show a missing one.
-    const WindowId drawnWindow = program->drawnWindow();
-    ASSERT_NE(drawnWindow, noWindow) << "no window that OpenGL draws into";
-    const WindowBuffers buffers = program->windows.buffers(drawnWindow);
-    EXPECT_FALSE(buffers.doubleBuffered);
-    EXPECT_GT(buffers.depthBits, 0);
-
     EXPECT_TRUE(endedNormallyWithStatusZero(program->close()));
     EXPECT_EQ(program->process.outputSoFar(), notFoundLine) << "more than the one line";
 }
+
+// How the program is started for a look at its window's buffers: with the extension, and without
+// it, when it draws only the black window.
+struct StartWith {
+    const char *name;
+    std::vector<std::string> environment;
+};
+
+void PrintTo(const StartWith &start, std::ostream *out)
+{
+    *out << start.name;
+}
+
+const StartWith buffersStarts[] = {
+    {"TheExtension", {}},
+    {"NoExtension", {mesaWithoutFogCoord}},
+};
+
+class StartupBuffers : public ProgramTest, public testing::WithParamInterface<StartWith> {};
+
+// A single buffer, which the flush at the end of each frame puts on screen, and a depth buffer.
+// Depth testing is off, so no picture would show a missing one.
+TEST_P(StartupBuffers, AreOneColourBufferAndADepthBuffer)
+{
+    writeFlatTextures(folder, fixtureFloor, fixtureWall);
+    ASSERT_NO_FATAL_FAILURE(start(ProgramOptions().withEnvironment(GetParam().environment)));
+
+    const WindowId drawnWindow = program->drawnWindow();
+    ASSERT_NE(drawnWindow, noWindow) << "no window that OpenGL draws into";
+    const WindowBuffers buffers = program->windowSystem.buffers(drawnWindow);
+    EXPECT_FALSE(buffers.doubleBuffered);
+    EXPECT_GT(buffers.depthBits, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Startup, StartupBuffers, testing::ValuesIn(buffersStarts),
+                         testing::PrintToStringParamName());
 
 // The picture never changes: once it is drawn, the program waits for the window system.
 TEST_F(Startup, UsesNoProcessorTimeOnceTheFrameIsDrawn)

@@ -57,7 +57,7 @@ void traceRun(std::vector<std::string> extraEnv, std::vector<Call> &calls,
     {
         ProgramOptions options = program;
         options.withEnvironment(extraEnv).withWrapper({"apitrace", "trace", "-o", trace});
-        FogProgram traced(folder.path(), options);
+        ProgramWindow traced(folder.path(), options);
         ASSERT_TRUE(traced.windowAppeared());
         // Once the window shows something other than the white behind it, a frame is done.
         traced.frameWhen([](const Capture &c) {

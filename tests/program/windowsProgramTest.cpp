@@ -7,6 +7,8 @@
 #include "tests/scene/sceneCamera.h"
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -38,7 +40,7 @@ std::string folderOf(const std::set<std::string> &files)
 // The frame of the program started in folder, once the pit's floor shows the fog.
 Capture frameOf(const std::vector<std::string> &program, const std::string &folder)
 {
-    FogProgram running(folder, ProgramOptions().withCommand(program));
+    ProgramWindow running(folder, ProgramOptions().withCommand(program));
     if (const testing::AssertionResult appeared = running.windowAppeared(); !appeared) {
         ADD_FAILURE() << program.back() << ": " << appeared.message();
         return {};
@@ -111,6 +113,136 @@ TEST(WindowsPackage, CarriesTheProjectsLicenceAndTheNoticesOfWhatIsLinkedIn)
     const std::string runtime = contents(package.file("mingw-w64-runtime-COPYING.txt"));
     EXPECT_NE(runtime.find("License: ZPL-2.1"), std::string::npos);
     EXPECT_NE(runtime.find("Lucent Technologies"), std::string::npos);
+}
+
+// Text with every run of white space made one space, and without white space at either end.
+std::string squeezed(const std::string &text)
+{
+    std::string out;
+    for (char c : text) {
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            if (!out.empty() && out.back() != ' ')
+                out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    if (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
+std::string lowered(std::string text)
+{
+    for (char &c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A copyright line of a source file: its years, and who holds it.
+struct Copyright {
+    std::vector<std::string> years;
+    std::string holder;
+    std::string line;
+};
+
+// The copyright lines of a C source, those that begin (after the comment's marks) with
+// "Copyright" or "Portions copyright", each split into years and holder: "Copyright (c) 2005,
+// 2012 Stephen J. Baker. All Rights Reserved." holds 2005 and 2012, and Stephen J. Baker.
+std::vector<Copyright> copyrightsOf(const std::string &source)
+{
+    std::vector<Copyright> found;
+    std::istringstream lines(source);
+    std::string line;
+    while (std::getline(lines, line)) {
+        line = squeezed(line.substr(std::min(line.find_first_not_of("/*# \t"), line.size())));
+        const std::string low = lowered(line);
+        if (low.rfind("copyright", 0) != 0 && low.rfind("portions copyright", 0) != 0)
+            continue;
+        Copyright copyright;
+        copyright.line = line;
+        // The years are the runs of four digits; the holder is what follows the last of them.
+        size_t afterYears = 0;
+        for (size_t at = 0; at + 4 <= line.size(); ++at) {
+            if (std::all_of(line.begin() + at, line.begin() + at + 4,
+                            [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+                copyright.years.push_back(line.substr(at, 4));
+                afterYears = at + 4;
+                at += 3;
+            }
+        }
+        std::string holder = line.substr(afterYears);
+        holder = holder.substr(std::min(holder.find_first_not_of(", "), holder.size()));
+        if (lowered(holder).rfind("by ", 0) == 0)
+            holder = holder.substr(3);
+        const size_t reserved = lowered(holder).find("all rights reserved");
+        holder = squeezed(holder.substr(0, reserved));
+        while (!holder.empty() && holder.back() == '.')
+            holder.pop_back();
+        copyright.holder = holder;
+        found.push_back(copyright);
+    }
+    return found;
+}
+
+// The C sources of freeglut that went into the executable: the objects of its static library
+// (fg_init.c.obj and the like), found by name in the source the build downloaded.
+std::vector<std::filesystem::path> freeglutSourcesLinkedIn()
+{
+    std::istringstream members(commandOutput({AR_COMMAND, "t", FREEGLUT_LIBRARY}));
+    std::vector<std::filesystem::path> sources;
+    const std::filesystem::path sourceFolder =
+        std::filesystem::path(FREEGLUT_LICENSE).parent_path();
+    std::string member;
+    while (std::getline(members, member)) {
+        const std::string suffix = ".c.obj";
+        if (member.size() <= suffix.size() ||
+            member.compare(member.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const std::string name = member.substr(0, member.size() - 4);
+        for (const auto &entry : std::filesystem::recursive_directory_iterator(sourceFolder))
+            if (entry.path().filename() == name)
+                sources.push_back(entry.path());
+    }
+    return sources;
+}
+
+// Every copyright line of the freeglut sources built into the executable, as its years and
+// holder, is in the notices file the ZIP carries or in freeglut's COPYING beside it: a line
+// dropped from packaging/windows/ fails here, not only a copy that differs from it.
+TEST(WindowsPackage, NoticesHoldEveryCopyrightOfTheFreeglutSourcesLinkedIn)
+{
+    const std::vector<std::filesystem::path> sources = freeglutSourcesLinkedIn();
+    ASSERT_GE(sources.size(), 20u) << "too few of freeglut's sources found in " FREEGLUT_LIBRARY;
+
+    const UnpackedPackage package;
+    ASSERT_FALSE(package.folder.empty());
+    std::vector<std::string> notices;
+    for (const char *file : {"freeglut-NOTICES.txt", "freeglut-COPYING.txt"}) {
+        std::istringstream lines(contents(package.file(file)));
+        std::string line;
+        while (std::getline(lines, line))
+            notices.push_back(lowered(squeezed(line)));
+    }
+
+    int checked = 0;
+    for (const std::filesystem::path &source : sources) {
+        for (const Copyright &copyright : copyrightsOf(contents(source.string()))) {
+            ++checked;
+            const bool noticed =
+                std::any_of(notices.begin(), notices.end(), [&](const std::string &line) {
+                    if (line.find(lowered(copyright.holder)) == std::string::npos)
+                        return false;
+                    return std::all_of(copyright.years.begin(), copyright.years.end(),
+                                       [&](const std::string &year) {
+                                           return line.find(year) != std::string::npos;
+                                       });
+                });
+            EXPECT_TRUE(noticed) << source.filename().string() << ": \"" << copyright.line
+                                 << "\" is in neither notices file";
+        }
+    }
+    EXPECT_GT(checked, 20);
 }
 
 TEST(WindowsPackage, ReadMeSaysWhereThePicturesComeFromAndNamesEveryLicence)

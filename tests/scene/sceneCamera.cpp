@@ -21,6 +21,7 @@ Point turnAboutX(Point p, double angle)
 Matrix lensMatrix()
 {
     const double depth = lensNear - lensFar;
+    // Written a column to a line, in the order OpenGL stores a matrix.
     // clang-format off
     return {focal, 0,     0,                              0,
             0,     focal, 0,                              0,
@@ -33,6 +34,7 @@ Matrix cameraMatrix()
 {
     // A turn about x keeps x; the shift is the last column.
     const double c = std::cos(tilt), s = std::sin(tilt);
+    // Written a column to a line, in the order OpenGL stores a matrix.
     // clang-format off
     return {1,       0,       0,       0,
             0,       c,       s,       0,

@@ -144,12 +144,16 @@ TEST_P(ScriptTool, ComesFromThePackageItsRowNamesWhichItsScriptInstalls)
     }
 }
 
-// A test's name holds letters, digits and underscores alone: g++ is named g__.
+// A test's name holds letters and digits alone: g++ is named gPlusPlus.
 std::string nameOfRow(const testing::TestParamInfo<ToolRow> &info)
 {
-    std::string name = info.param.tool;
-    std::replace_if(
-        name.begin(), name.end(), [](unsigned char c) { return !std::isalnum(c); }, '_');
+    std::string name;
+    for (const char c : info.param.tool) {
+        if (c == '+')
+            name += "Plus";
+        else if (std::isalnum(static_cast<unsigned char>(c)))
+            name += c;
+    }
     return name;
 }
 
@@ -198,7 +202,7 @@ TEST(RequirePackages, AsAUserWhoCannotInstallPrintsOneLineWithACommandThatAptGet
     if (root)
         command.insert(command.begin(), {"setpriv", "--reuid=nobody", "--regid=nogroup",
                                          "--clear-groups", "--reset-env"});
-    RunningProgram run(command, folder.path());
+    ChildProcess run(command, folder.path());
     const int status = run.waitForExit(std::chrono::seconds(60));
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
     const std::string said = run.errorOutputSoFar();
@@ -286,7 +290,7 @@ TEST_P(RunScriptWithoutADisplay,
     const Capture saved = readPng(screenshot);
     ScratchFolder pictures;
     copyShippedTextures(pictures);
-    FogProgram program(pictures.path());
+    ProgramWindow program(pictures.path());
     ASSERT_NE(program.window, noWindow) << "the window did not appear";
     const Capture shown = program.foggedFrame();
     ASSERT_EQ(saved.width, windowSide);

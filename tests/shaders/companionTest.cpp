@@ -5,8 +5,8 @@
 
 #include "tests/program/fogProgram.h"
 #include "tests/program/mesaDrivers.h"
+#include "tests/program/programTest.h"
 #include "tests/program/programTextures.h"
-#include "tests/program/startedProgram.h"
 #include "tests/program/tracedRun.h"
 #include "tests/scene/sceneCamera.h"
 #include "tests/scene/sceneShape.h"
@@ -73,7 +73,7 @@ const PictureSet pictureSets[] = {
 // The fogged frame of one program, started on the pictures in folder.
 Capture foggedFrameOf(const ScratchFolder &folder, const ProgramOptions &options)
 {
-    FogProgram program(folder.path(), options);
+    ProgramWindow program(folder.path(), options);
     EXPECT_TRUE(program.windowAppeared());
     if (program.window == noWindow)
         return {};
@@ -123,10 +123,10 @@ INSTANTIATE_TEST_SUITE_P(Companion, SameFrame,
                          testing::Combine(testing::ValuesIn(drivers),
                                           testing::ValuesIn(pictureSets)),
                          [](const auto &named) {
-                             return std::get<0>(named.param) + "_" + std::get<1>(named.param).name;
+                             return std::get<0>(named.param) + std::get<1>(named.param).name;
                          });
 
-using CompanionWindow = StartedProgram;
+using CompanionWindow = ProgramTest;
 
 TEST_F(CompanionWindow, OpensAtItsPlaceAndSizeWithASingleBufferAndADepthBuffer)
 {
@@ -134,21 +134,13 @@ TEST_F(CompanionWindow, OpensAtItsPlaceAndSizeWithASingleBufferAndADepthBuffer)
     ASSERT_NO_FATAL_FAILURE(start(companion()));
     ASSERT_NO_FATAL_FAILURE(takeFoggedFrame());
 
-    int x, y, width, height;
-    program->windows.geometry(program->window, x, y, width, height);
-    EXPECT_EQ(width, windowSide);
-    EXPECT_EQ(height, windowSide);
-    // Windows places the window's frame at the position asked for, not its client area.
-    if (!programIsWindows()) {
-        EXPECT_EQ(x, windowLeft);
-        EXPECT_EQ(y, windowTop);
-    }
+    EXPECT_TRUE(program->standsAtItsOpeningPlaceAndSize());
 
     // The flush at the end of each frame puts the one buffer on screen; depth testing is off, so
     // no picture would show a missing depth buffer.
     const WindowId drawnWindow = program->drawnWindow();
     ASSERT_NE(drawnWindow, noWindow) << "no window that OpenGL draws into";
-    const WindowBuffers buffers = program->windows.buffers(drawnWindow);
+    const WindowBuffers buffers = program->windowSystem.buffers(drawnWindow);
     EXPECT_FALSE(buffers.doubleBuffered);
     EXPECT_GT(buffers.depthBits, 0);
 }
@@ -162,8 +154,8 @@ TEST_P(WithoutOpenGL33, PrintsOneLineAndEndsWithAFailingStatus)
 {
     virtualDisplay();
     ScratchFolder folder;
-    RunningProgram program(companionCommand(), folder.path(),
-                           {"MESA_GL_VERSION_OVERRIDE=" + GetParam()});
+    ChildProcess program(companionCommand(), folder.path(),
+                         {"MESA_GL_VERSION_OVERRIDE=" + GetParam()});
     EXPECT_TRUE(endedWithAFailingStatus(program.waitForExit()));
     EXPECT_EQ(program.outputSoFar(), missingLine + lineEnd());
     // Under Wine the toolkit also says that it cannot open DISPLAY as a Windows display device.
@@ -218,8 +210,8 @@ TEST_P(RejectedShaders, PrintWhichWithTheDriversLogAndEndWithAFailingStatus)
     std::filesystem::create_directory(edited);
     {
         // Once the frame is drawn, the shaders have been compiled and dumped.
-        FogProgram program(folder.path(),
-                           companion().withEnvironment({"MESA_SHADER_DUMP_PATH=" + dumped}));
+        ProgramWindow program(folder.path(),
+                              companion().withEnvironment({"MESA_SHADER_DUMP_PATH=" + dumped}));
         ASSERT_TRUE(program.windowAppeared());
         program.foggedFrame();
     }
@@ -242,7 +234,7 @@ TEST_P(RejectedShaders, PrintWhichWithTheDriversLogAndEndWithAFailingStatus)
     ASSERT_TRUE(found) << "Mesa dumped no " << GetParam().stage << " shader";
 
     virtualDisplay();
-    RunningProgram program(companionCommand(), folder.path(), {"MESA_SHADER_READ_PATH=" + edited});
+    ChildProcess program(companionCommand(), folder.path(), {"MESA_SHADER_READ_PATH=" + edited});
     EXPECT_TRUE(endedWithAFailingStatus(program.waitForExit()));
     const std::string output = program.outputSoFar();
     const std::string firstLine = GetParam().firstLine;
@@ -252,7 +244,7 @@ TEST_P(RejectedShaders, PrintWhichWithTheDriversLogAndEndWithAFailingStatus)
 }
 
 INSTANTIATE_TEST_SUITE_P(Companion, RejectedShaders, testing::ValuesIn(rejections),
-                         [](const auto &named) { return std::string(named.param.name); });
+                         testing::PrintToStringParamName());
 
 // The calls of a traced run of the companion, all of them and those of its first frame.
 class CompanionCallStream : public testing::Test {

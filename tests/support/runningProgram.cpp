@@ -29,10 +29,12 @@ std::vector<char *> argumentVector(const std::vector<std::string> &command)
     return argv;
 }
 
+char mesaDebug[] = "MESA_DEBUG=1";
+
 } // namespace
 
-RunningProgram::RunningProgram(const std::vector<std::string> &command, const std::string &workDir,
-                               const std::vector<std::string> &extraEnv)
+ChildProcess::ChildProcess(const std::vector<std::string> &command, const std::string &workDir,
+                           const std::vector<std::string> &extraEnv)
 {
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0)
@@ -52,6 +54,11 @@ RunningProgram::RunningProgram(const std::vector<std::string> &command, const st
         dup2(err[1], STDERR_FILENO);
         for (int fd : {out[0], out[1], err[0], err[1]})
             close(fd);
+        // Every program a test starts runs with MESA_DEBUG set, the Windows program under Wine
+        // too, whose OpenGL is Mesa's: Mesa then reports each OpenGL call it rejects on standard
+        // error ("Mesa: User error: GL_INVALID_ENUM in ..."), which the tests require to be empty,
+        // so a call the driver rejects fails a test. A test's own assignments come after it.
+        putenv(mesaDebug);
         for (const std::string &assignment : extraEnv)
             putenv(const_cast<char *>(assignment.c_str()));
         if (chdir(workDir.c_str()) != 0)
@@ -68,7 +75,7 @@ RunningProgram::RunningProgram(const std::vector<std::string> &command, const st
     fcntl(errors_, F_SETFL, O_NONBLOCK);
 }
 
-RunningProgram::~RunningProgram()
+ChildProcess::~ChildProcess()
 {
     terminate();
     // Whatever the program said on standard error, a sanitizer's report above all, belongs in the
@@ -80,7 +87,7 @@ RunningProgram::~RunningProgram()
     close(errors_);
 }
 
-void RunningProgram::collect(int waitMs)
+void ChildProcess::collect(int waitMs)
 {
     pollfd readable[2] = {{output_, POLLIN, 0}, {errors_, POLLIN, 0}};
     if (poll(readable, 2, waitMs) <= 0)
@@ -93,7 +100,7 @@ void RunningProgram::collect(int waitMs)
         errorsCollected_.append(buffer, static_cast<size_t>(n));
 }
 
-std::string RunningProgram::outputAfterFirstLine(std::chrono::milliseconds timeout)
+std::string ChildProcess::outputAfterFirstLine(std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (collected_.find('\n') == std::string::npos &&
@@ -105,19 +112,19 @@ std::string RunningProgram::outputAfterFirstLine(std::chrono::milliseconds timeo
     return collected_;
 }
 
-std::string RunningProgram::outputSoFar()
+std::string ChildProcess::outputSoFar()
 {
     collect(0);
     return collected_;
 }
 
-std::string RunningProgram::errorOutputSoFar()
+std::string ChildProcess::errorOutputSoFar()
 {
     collect(0);
     return errorsCollected_;
 }
 
-bool RunningProgram::running()
+bool ChildProcess::running()
 {
     if (status_ != -1)
         return false;
@@ -129,7 +136,7 @@ bool RunningProgram::running()
     return true;
 }
 
-int RunningProgram::waitForExit(std::chrono::milliseconds timeout)
+int ChildProcess::waitForExit(std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (running() && std::chrono::steady_clock::now() < deadline)
@@ -140,14 +147,14 @@ int RunningProgram::waitForExit(std::chrono::milliseconds timeout)
     return status_;
 }
 
-std::string RunningProgram::waitRanOut(const std::string &what, std::chrono::milliseconds waited)
+std::string ChildProcess::waitRanOut(const std::string &what, std::chrono::milliseconds waited)
 {
     const std::string errors = errorOutputSoFar();
     return "gave up after waiting " + std::to_string(secondsOf(waited)) + " s for " + what +
            "; the program's standard error so far: " + (errors.empty() ? "nothing" : "\n" + errors);
 }
 
-void RunningProgram::terminate()
+void ChildProcess::terminate()
 {
     if (!running())
         return;
@@ -162,17 +169,17 @@ void RunningProgram::terminate()
     }
 }
 
-void RunningProgram::pause()
+void ChildProcess::pause()
 {
     kill(-pid_, SIGSTOP);
 }
 
-void RunningProgram::resume()
+void ChildProcess::resume()
 {
     kill(-pid_, SIGCONT);
 }
 
-long RunningProgram::cpuTicks() const
+long ChildProcess::cpuTicks() const
 {
     // Fields 14 and 15 of /proc/PID/stat, user and system time; the name in field 2 is in
     // parentheses and may hold spaces, so count from the closing one.
@@ -208,7 +215,7 @@ std::string commandOutput(const std::vector<std::string> &command,
                           const std::vector<std::string> &extraEnv, const std::string &workDir)
 {
     ScratchFolder here;
-    RunningProgram program(command, workDir.empty() ? here.path() : workDir, extraEnv);
+    ChildProcess program(command, workDir.empty() ? here.path() : workDir, extraEnv);
     const int status = program.waitForExit();
     if (status == -1)
         throw std::runtime_error(program.waitRanOut(command[0] + " to end", patience));

@@ -11,13 +11,13 @@
 // A program started in a folder of its own with a few extra environment variables, its standard
 // output and standard error connected to pipes that the test reads. Killed, with its process group,
 // if it is still running when this goes away.
-class RunningProgram {
+class ChildProcess {
   public:
-    RunningProgram(const std::vector<std::string> &command, const std::string &workDir,
-                   const std::vector<std::string> &extraEnv = {});
-    ~RunningProgram();
-    RunningProgram(const RunningProgram &) = delete;
-    RunningProgram &operator=(const RunningProgram &) = delete;
+    ChildProcess(const std::vector<std::string> &command, const std::string &workDir,
+                 const std::vector<std::string> &extraEnv = {});
+    ~ChildProcess();
+    ChildProcess(const ChildProcess &) = delete;
+    ChildProcess &operator=(const ChildProcess &) = delete;
 
     // Everything written to standard output so far, waiting up to timeout for it to hold at
     // least one complete line, or for the program to end. Fails the test if the wait runs out.

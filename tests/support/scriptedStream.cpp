@@ -27,6 +27,12 @@ StreamScript &StreamScript::failingAt(size_t offset, size_t reads)
     return *this;
 }
 
+StreamScript &StreamScript::failingWholeReads()
+{
+    wholeReadsFail = true;
+    return *this;
+}
+
 ScriptedStream::ScriptedStream(std::vector<unsigned char> bytes, StreamScript script)
     : bytes_(std::move(bytes)), script_(std::move(script)), failuresLeft_(script_.failingReads)
 {
@@ -46,7 +52,12 @@ ssize_t ScriptedStream::readThrough(void *stream, char *buffer, size_t size)
 
 ssize_t ScriptedStream::read(char *buffer, size_t size)
 {
-    if (failuresLeft_ > 0 && offset_ >= script_.failAt) {
+    const size_t length = script_.readLength ? script_.readLength(offset_) : size;
+    const size_t end = std::min(script_.endAt, bytes_.size());
+    const size_t wanted = std::min({size, length, end > offset_ ? end - offset_ : 0});
+    const bool takesInTheFailure =
+        script_.wholeReadsFail && !endReported_ && offset_ + wanted > script_.failAt;
+    if (failuresLeft_ > 0 && (offset_ >= script_.failAt || takesInTheFailure)) {
         if (failuresLeft_ != StreamScript::lasting)
             --failuresLeft_;
         ++failedReads_;
@@ -62,10 +73,9 @@ ssize_t ScriptedStream::read(char *buffer, size_t size)
     }
 
     // A read stops short of the end and of a failure still to come.
-    size_t stop = std::min(script_.endAt, bytes_.size());
+    size_t stop = end;
     if (failuresLeft_ > 0 && offset_ < script_.failAt)
         stop = std::min(stop, script_.failAt);
-    const size_t length = script_.readLength ? script_.readLength(offset_) : size;
     const size_t count = std::min({size, length, stop - offset_});
     std::copy_n(bytes_.data() + offset_, count, buffer);
     offset_ += count;

@@ -31,13 +31,19 @@ struct StreamScript {
     // it goes on with the bytes past offset and then with 0x77s, and counts those reads.
     StreamScript &endingAt(size_t offset);
     // The reads that reach offset fail with an error rather than the end, reads times in a row,
-    // after which reading goes on from offset; with lasting, every later read fails.
+    // after which reading goes on from offset; with lasting, every later read fails. Unless told,
+    // a read that starts before offset stops short of it.
     StreamScript &failingAt(size_t offset, size_t reads);
+    // A read that would take in the failing offset fails whole, whatever it starts at, as a read
+    // over a bad block of a disk does. The failure then lands on the first byte of that read, and
+    // so on a byte that depends on how much the reader asked for at a time.
+    StreamScript &failingWholeReads();
 
     std::function<size_t(size_t offset)> readLength;
     size_t endAt = SIZE_MAX;
     size_t failAt = SIZE_MAX;
     size_t failingReads = 0;
+    bool wholeReadsFail = false;
 };
 
 class ScriptedStream {

@@ -1,10 +1,13 @@
 // Reading texture files into texels, without a window: byte order, row order, and what the
 // texels hold when a file is short, long or fails to read, whether its stream hands the bytes
-// over all at once or a few at a time.
+// over all at once or a few at a time. Each case is read twice, by the program's reader and by
+// the reference reader, which states the rules one fgetc at a time: the reader must give the
+// reference's image and make the same reads, and the reference the texels each case works out.
 
 #include "texture/textureFile.h"
 
 #include "tests/support/colour.h"
+#include "tests/support/referenceTextureReader.h"
 #include "tests/support/runningProgram.h"
 #include "tests/support/scriptedStream.h"
 #include "tools/bitmap.h"
@@ -69,20 +72,81 @@ Rgb texelOf(const std::vector<unsigned char> &image, int texel)
     return {rgb[0], rgb[1], rgb[2]};
 }
 
-std::vector<unsigned char> readStream(std::FILE *stream)
+// The program's reader, or the reference reader.
+using Reader = void (*)(std::FILE *file, unsigned char *image);
+
+// Reads an image from stream, filled first so that a texel the reader leaves unwritten shows.
+std::vector<unsigned char> readStream(std::FILE *stream, Reader reader = readTextureFile)
 {
     std::vector<unsigned char> image(textureImageBytes, 0xA5);
-    readTextureFile(stream, image.data());
+    reader(stream, image.data());
     std::fclose(stream);
     return image;
 }
 
-std::vector<unsigned char> readFile(const std::string &path)
+std::vector<unsigned char> readFile(const std::string &path, Reader reader = readTextureFile)
 {
     std::FILE *file = std::fopen(path.c_str(), "rb");
     if (!file)
         throw std::runtime_error("cannot open " + path);
-    return readStream(file);
+    return readStream(file, reader);
+}
+
+// What a reader made of a stream over bytes whose reads follow a script, and what the stream
+// saw of it.
+struct StreamRead {
+    std::vector<unsigned char> image;
+    bool error;
+    bool end;
+    size_t readsAfterTheEnd;
+    size_t failedReads;
+};
+
+StreamRead readScripted(const std::vector<unsigned char> &bytes, const StreamScript &script,
+                        Reader reader)
+{
+    ScriptedStream scripted(bytes, script);
+    std::FILE *stream = scripted.open();
+    if (!stream)
+        throw std::runtime_error("cannot open a scripted stream");
+    StreamRead read{std::vector<unsigned char>(textureImageBytes, 0xA5), false, false, 0, 0};
+    reader(stream, read.image.data());
+    read.error = std::ferror(stream);
+    read.end = std::feof(stream);
+    std::fclose(stream);
+    read.readsAfterTheEnd = scripted.readsAfterTheEnd();
+    read.failedReads = scripted.failedReads();
+    return read;
+}
+
+// Fails, naming the first texel that differs, unless the reader's image is the reference's.
+void expectTheReferenceImage(const std::vector<unsigned char> &image,
+                             const std::vector<unsigned char> &reference)
+{
+    ASSERT_EQ(image.size(), reference.size());
+    const size_t differ =
+        std::mismatch(image.begin(), image.end(), reference.begin()).first - image.begin();
+    if (differ == image.size())
+        return;
+    const int texel = static_cast<int>(differ / textureTexelBytes);
+    ADD_FAILURE() << "texel " << texel << " is " << describe(texelOf(image, texel))
+                  << " from the reader, " << describe(texelOf(reference, texel))
+                  << " from the reference";
+}
+
+// The reader and the reference on the same script: the same image, the same state left on the
+// stream and the same reads made.
+StreamRead expectTheReferenceThrough(const std::vector<unsigned char> &bytes,
+                                     const StreamScript &script)
+{
+    const StreamRead reader = readScripted(bytes, script, readTextureFile);
+    const StreamRead reference = readScripted(bytes, script, readTextureFileByTheRules);
+    expectTheReferenceImage(reader.image, reference.image);
+    EXPECT_EQ(reader.error, reference.error);
+    EXPECT_EQ(reader.end, reference.end);
+    EXPECT_EQ(reader.readsAfterTheEnd, reference.readsAfterTheEnd);
+    EXPECT_EQ(reader.failedReads, reference.failedReads);
+    return reference;
 }
 
 // Each case is read from a real file and from a stream that trickles the same bytes out, 1000 a
@@ -186,27 +250,28 @@ const TextureFileCase textureFileCases[] = {
 
 class TextureFileTexels : public testing::TestWithParam<std::tuple<TextureFileCase, Source>> {};
 
+// The reference gives the texels the case works out, and the reader the reference's image.
 TEST_P(TextureFileTexels, MatchTheFileAndItsEnd)
 {
     const TextureFileCase &c = std::get<0>(GetParam());
-    std::vector<unsigned char> image;
+    std::vector<unsigned char> reference;
     if (std::get<1>(GetParam()) == Source::File) {
         ScratchFolder folder;
         ASSERT_TRUE(writeFile(folder.file("case.bmp"), c.bytes));
-        image = readFile(folder.file("case.bmp"));
+        reference = readFile(folder.file("case.bmp"), readTextureFileByTheRules);
+        expectTheReferenceImage(readFile(folder.file("case.bmp")), reference);
     } else {
-        ScriptedStream trickle(c.bytes, StreamScript().handingOver(1000));
-        std::FILE *stream = trickle.open();
-        ASSERT_NE(stream, nullptr);
-        image = readStream(stream);
-        EXPECT_EQ(trickle.readsAfterTheEnd(), 0u);
+        const StreamRead read =
+            expectTheReferenceThrough(c.bytes, StreamScript().handingOver(1000));
+        EXPECT_EQ(read.readsAfterTheEnd, 0u);
+        reference = read.image;
     }
 
     int wrong = 0;
     for (int texel = 0; texel < textureTexelCount && wrong < 5; ++texel) {
-        if (!(texelOf(image, texel) == c.expected(texel))) {
-            ADD_FAILURE() << "texel " << texel << " is " << describe(texelOf(image, texel))
-                          << ", expected " << describe(c.expected(texel));
+        if (!(texelOf(reference, texel) == c.expected(texel))) {
+            ADD_FAILURE() << "texel " << texel << " is " << describe(texelOf(reference, texel))
+                          << " by the rules, expected " << describe(c.expected(texel));
             ++wrong;
         }
     }
@@ -250,11 +315,6 @@ void PrintTo(const PlaceInTheFile &c, std::ostream *out)
     *out << c.name;
 }
 
-template <typename Row> std::string testNameOf(const testing::TestParamInfo<Row> &info)
-{
-    return info.param.name;
-}
-
 // Where the stream reports its end, though it would give the rest of the picture on the next read.
 const PlaceInTheFile earlyEnds[] = {
     {"InsideTheHeader", 20},
@@ -283,10 +343,14 @@ TEST_P(EarlyEnd, GivesTheImageOfAFileEndingThere)
     const size_t differ =
         std::mismatch(image.begin(), image.end(), cut.begin()).first - image.begin();
     EXPECT_EQ(differ, image.size()) << "first differing texel " << differ / textureTexelBytes;
+
+    const StreamRead reference =
+        expectTheReferenceThrough(telltaleFile(), StreamScript().endingAt(endAt));
+    expectTheReferenceImage(image, reference.image);
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadTextureFile, EarlyEnd, testing::ValuesIn(earlyEnds),
-                         testNameOf<PlaceInTheFile>);
+                         testing::PrintToStringParamName());
 
 // Where an error that lasts begins, and what the reader meets there.
 const PlaceInTheFile lastingErrors[] = {
@@ -296,21 +360,28 @@ const PlaceInTheFile lastingErrors[] = {
     {"AtTheRedOfATexelDeepInTheImage", textureHeaderBytes + textureTexelBytes *deepTexel + 2},
 };
 
-// Reads the telltale file through a stream whose reads fail at failAt, reads times in a row, and
-// checks that the stream is left in error, not at its end, and that every texel is as the byte
-// rules make it.
-void expectTexelsAfterFailures(ScriptedStream &failing, size_t failAt, size_t reads)
+// Reads the telltale file, with the reader and with the reference, through a stream whose reads
+// fail at failAt, reads times in a row, and checks that the two agree, that the stream is left in
+// error, not at its end, and that every texel is as the byte rules make it. Returns the
+// reference's read.
+StreamRead expectTexelsAfterFailures(size_t failAt, size_t reads)
 {
-    std::FILE *stream = failing.open();
-    ASSERT_NE(stream, nullptr);
-    std::vector<unsigned char> image(textureImageBytes, 0xA5);
-    readTextureFile(stream, image.data());
-    EXPECT_TRUE(std::ferror(stream));
-    EXPECT_FALSE(std::feof(stream));
-    std::fclose(stream);
+    SCOPED_TRACE(testing::Message() << reads << " failing reads from byte " << failAt);
+    const StreamRead reference =
+        expectTheReferenceThrough(telltaleFile(), StreamScript().failingAt(failAt, reads));
+    EXPECT_TRUE(reference.error);
+    EXPECT_FALSE(reference.end);
 
-    for (int texel = 0; texel < textureTexelCount; ++texel)
-        ASSERT_EQ(texelOf(image, texel), telltaleTexelAfterFailures(texel, failAt, reads)) << texel;
+    for (int texel = 0; texel < textureTexelCount; ++texel) {
+        if (!(texelOf(reference.image, texel) ==
+              telltaleTexelAfterFailures(texel, failAt, reads))) {
+            ADD_FAILURE() << "texel " << texel << " is "
+                          << describe(texelOf(reference.image, texel)) << " by the rules, expected "
+                          << describe(telltaleTexelAfterFailures(texel, failAt, reads));
+            break;
+        }
+    }
+    return reference;
 }
 
 class LastingReadError : public testing::TestWithParam<PlaceInTheFile> {};
@@ -320,13 +391,12 @@ class LastingReadError : public testing::TestWithParam<PlaceInTheFile> {};
 TEST_P(LastingReadError, FillsTheRestWithFFAndTriesEveryRead)
 {
     const size_t failAt = GetParam().offset;
-    ScriptedStream failing(telltaleFile(), StreamScript().failingAt(failAt, StreamScript::lasting));
-    ASSERT_NO_FATAL_FAILURE(expectTexelsAfterFailures(failing, failAt, StreamScript::lasting));
-    EXPECT_EQ(failing.failedReads(), textureFileBytes - failAt);
+    const StreamRead read = expectTexelsAfterFailures(failAt, StreamScript::lasting);
+    EXPECT_EQ(read.failedReads, textureFileBytes - failAt);
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadTextureFile, LastingReadError, testing::ValuesIn(lastingErrors),
-                         testNameOf<PlaceInTheFile>);
+                         testing::PrintToStringParamName());
 
 // Where an error begins that passes after a few reads, after which the stream reads on from the
 // byte it failed at. A real file cannot do this, so it is the stream's alone.
@@ -358,13 +428,36 @@ class PassingReadError : public testing::TestWithParam<PassingError> {};
 TEST_P(PassingReadError, TakesFFForEachFailedReadAndTheBytesFromThereOnAfterThem)
 {
     const PassingError &error = GetParam();
-    ScriptedStream failing(telltaleFile(), StreamScript().failingAt(error.offset, error.reads));
-    ASSERT_NO_FATAL_FAILURE(expectTexelsAfterFailures(failing, error.offset, error.reads));
-    EXPECT_EQ(failing.failedReads(), error.reads);
-    EXPECT_EQ(failing.readsAfterTheEnd(), 0u);
+    const StreamRead read = expectTexelsAfterFailures(error.offset, error.reads);
+    EXPECT_EQ(read.failedReads, error.reads);
+    EXPECT_EQ(read.readsAfterTheEnd, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadTextureFile, PassingReadError, testing::ValuesIn(passingErrors),
-                         testNameOf<PassingError>);
+                         testing::PrintToStringParamName());
 
+// Where a failing block of a disk lies, as an offset inside it, and for how many reads it fails.
+const PassingError failingBlocks[] = {
+    {"OnceInsideTheHeader", 20, 1},
+    {"OnceJustAfterTheFirstBufferOfBytes", 8200, 1},
+    {"TwiceDeepInTheImage", textureHeaderBytes + textureTexelBytes *deepTexel, 2},
+    {"ForGoodDeepInTheImage", textureHeaderBytes + textureTexelBytes *deepTexel,
+     StreamScript::lasting},
+};
+
+class FailingBlock : public testing::TestWithParam<PassingError> {};
+
+// A read that would take in the failing byte fails whole, so where the failure lands depends on
+// how much the reader asks for at a time: the reader must make the reference's reads and give the
+// reference's image.
+TEST_P(FailingBlock, GivesTheImageOfTheRules)
+{
+    const PassingError &block = GetParam();
+    const StreamRead read = expectTheReferenceThrough(
+        telltaleFile(), StreamScript().failingAt(block.offset, block.reads).failingWholeReads());
+    EXPECT_TRUE(read.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadTextureFile, FailingBlock, testing::ValuesIn(failingBlocks),
+                         testing::PrintToStringParamName());
 } // namespace

@@ -1,9 +1,17 @@
 // The two pictures shipped with the program: remade exactly by their generator, of the layout
-// the loader reads, and placed beside the executable by the build.
-
-#include "texture/textureFile.h"
+// the loader reads, read alike by an independent reader of bitmaps (netpbm's bmptopnm) and by the
+// program's reader, seamless where they repeat, and placed beside the executable by the build.
+// And the generator's failures: reported, never taken for success.
 
 #include "tests/support/runningProgram.h"
+#include "texture/textureFile.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -24,6 +32,70 @@ unsigned littleEndian(const std::vector<unsigned char> &bytes, size_t at, int si
     for (int i = size - 1; i >= 0; --i)
         value = value << 8 | bytes[at + static_cast<size_t>(i)];
     return value;
+}
+
+std::string shipped(const char *name)
+{
+    return std::string(SHIPPED_PICTURES) + "/" + name;
+}
+
+// The picture as the program's reader takes it in: red, green, blue, rows bottom to top.
+std::vector<unsigned char> texelsOf(const std::string &path)
+{
+    std::vector<unsigned char> image(textureImageBytes, 0xA5);
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        throw std::runtime_error("cannot open " + path);
+    readTextureFile(file, image.data());
+    std::fclose(file);
+    return image;
+}
+
+// The picture as netpbm decodes it, a binary PPM: "P6", width, height and the largest value,
+// then red, green, blue, rows top to bottom.
+struct Pixmap {
+    int width = 0, height = 0, maxValue = 0;
+    std::string pixels;
+};
+
+Pixmap decodedByNetpbm(const std::string &path)
+{
+    const std::string ppm = commandOutput({"bmptopnm", path});
+    std::istringstream in(ppm);
+    std::string magic;
+    Pixmap pixmap;
+    in >> magic >> pixmap.width >> pixmap.height >> pixmap.maxValue;
+    in.get(); // the one white-space character before the pixels
+    if (magic != "P6" || !in)
+        throw std::runtime_error("bmptopnm gave no binary PPM for " + path);
+    pixmap.pixels = ppm.substr(static_cast<size_t>(in.tellg()));
+    return pixmap;
+}
+
+// How far apart two texels are: the sum of their channels' differences.
+int stepBetween(const unsigned char *a, const unsigned char *b)
+{
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+// Both pictures repeat their pattern every 64 texels across and up (the floor's flagstones, and
+// the wall's bricks two courses high), so the step from the last texel of a row to the first,
+// where the picture meets its next copy on a quad's edge, is at the same place in the pattern as
+// the steps at 63 to 64, 127 to 128 and 191 to 192.
+constexpr int patternRepeat = 64;
+
+// The mean step across the boundary after column (or, with rows, row) at, wrapping at the edge.
+double meanStep(const std::vector<unsigned char> &image, int at, bool rows)
+{
+    long sum = 0;
+    for (int along = 0; along < textureSize; ++along) {
+        const int next = (at + 1) % textureSize;
+        const int x = rows ? along : at, y = rows ? at : along;
+        const int nextX = rows ? along : next, nextY = rows ? next : along;
+        sum += stepBetween(&image[textureTexelBytes * (y * textureSize + x)],
+                           &image[textureTexelBytes * (nextY * textureSize + nextX)]);
+    }
+    return static_cast<double>(sum) / textureSize;
 }
 
 class ShippedPicture : public testing::TestWithParam<const char *> {};
@@ -57,6 +129,46 @@ TEST_P(ShippedPicture, IsAnUncompressedBottomUp24BitBitmapOf256By256)
     EXPECT_EQ(littleEndian(bytes, 46, 4), 0u); // no colour table
 }
 
+// A header that other programs reject, or texels that they place elsewhere, fails here.
+TEST_P(ShippedPicture, GivesNetpbmTheTexelsTheProgramReads)
+{
+    const Pixmap decoded = decodedByNetpbm(shipped(GetParam()));
+    ASSERT_EQ(decoded.width, textureSize);
+    ASSERT_EQ(decoded.height, textureSize);
+    ASSERT_EQ(decoded.maxValue, 255);
+    ASSERT_EQ(decoded.pixels.size(), size_t(textureImageBytes));
+
+    const std::vector<unsigned char> texels = texelsOf(shipped(GetParam()));
+    int wrong = 0;
+    for (int y = 0; y < textureSize && wrong < 5; ++y) {
+        for (int x = 0; x < textureSize && wrong < 5; ++x) {
+            const size_t texel = textureTexelBytes * size_t(y * textureSize + x);
+            const size_t pixel =
+                textureTexelBytes * size_t((textureSize - 1 - y) * textureSize + x);
+            if (!std::equal(&texels[texel], &texels[texel] + 3,
+                            reinterpret_cast<const unsigned char *>(&decoded.pixels[pixel]))) {
+                ADD_FAILURE() << "texel (" << x << ", " << y << ") differs from bmptopnm's";
+                ++wrong;
+            }
+        }
+    }
+}
+
+// Where a quad's picture meets the next copy of itself on the ground and the wall, the step across
+// the wrap edge is no larger than the steps at the same place in the pattern inside the picture,
+// give or take the grain: a larger one shows as a seam on every quad's edge.
+TEST_P(ShippedPicture, TilesWithoutASeam)
+{
+    const std::vector<unsigned char> texels = texelsOf(shipped(GetParam()));
+    for (bool rows : {false, true}) {
+        SCOPED_TRACE(rows ? "from the top row to the bottom one" : "from the right to the left");
+        double largestInside = 0;
+        for (int at = patternRepeat - 1; at < textureSize - 1; at += patternRepeat)
+            largestInside = std::max(largestInside, meanStep(texels, at, rows));
+        EXPECT_LE(meanStep(texels, textureSize - 1, rows), 1.2 * largestInside);
+    }
+}
+
 TEST_P(ShippedPicture, LiesBesideTheExecutable)
 {
     const std::string besideProgram =
@@ -69,5 +181,67 @@ INSTANTIATE_TEST_SUITE_P(
     Data, ShippedPicture, testing::Values("floor.bmp", "wall.bmp"), [](const auto &named) {
         return std::string(named.param).substr(0, std::string(named.param).find('.'));
     });
+
+// A way the picture tool can fail to write its pictures: the arguments it is given, with SCRATCH
+// standing for a fresh folder that a set-up step may fill, what its message says, and whether it
+// runs under a limit on the size of the files it writes.
+struct ToolFailure {
+    const char *name;
+    std::vector<std::string> arguments;
+    const char *message;
+    bool fileSizeLimited = false;
+};
+
+void PrintTo(const ToolFailure &failure, std::ostream *out)
+{
+    *out << failure.name;
+}
+
+const ToolFailure toolFailures[] = {
+    {"NoFolderGiven", {}, "usage"},
+    {"TwoFoldersGiven", {"SCRATCH", "SCRATCH"}, "usage"},
+    // Both pictures lead to the device that is always full: the bytes are taken, and the writes
+    // fail as they reach it, at the latest when the file is closed.
+    {"AFullDevice", {"SCRATCH/full"}, "No space left on device"},
+    // /proc takes no new files, even from root, whom a folder's permissions do not stop.
+    {"AFolderThatCannotBeWritten", {"/proc"}, "make-textures"},
+    {"AFolderThatDoesNotExist", {"SCRATCH/missing"}, "No such file or directory"},
+    // Files may grow to the layout's size less its last 54 bytes (384 blocks of 512 bytes): the
+    // C library writes the whole blocks as the picture is handed over and keeps the rest in its
+    // buffer, so only the write made when the file is closed fails.
+    {"AFileSizeLimitReachedWhenTheFileIsClosed", {"SCRATCH"}, "File too large", true},
+};
+
+class PictureTool : public testing::TestWithParam<ToolFailure> {};
+
+TEST_P(PictureTool, ReportsAFailureToWriteWithAMessageAndANonZeroStatus)
+{
+    ScratchFolder scratch;
+    const std::string full = scratch.file("full");
+    ASSERT_EQ(mkdir(full.c_str(), 0755), 0);
+    for (const char *picture : {"floor.bmp", "wall.bmp"})
+        ASSERT_EQ(symlink("/dev/full", (full + "/" + picture).c_str()), 0);
+
+    std::vector<std::string> command = {MAKE_TEXTURES_PROGRAM};
+    // The signal that a write past the limit would send is ignored, so the write fails instead.
+    if (GetParam().fileSizeLimited)
+        command = {"sh", "-c", "trap '' XFSZ; ulimit -f 384; exec \"$0\" \"$@\"",
+                   MAKE_TEXTURES_PROGRAM};
+    for (std::string argument : GetParam().arguments) {
+        if (argument.rfind("SCRATCH", 0) == 0)
+            argument.replace(0, 7, scratch.path());
+        command.push_back(argument);
+    }
+    ChildProcess tool(command, scratch.path());
+    const int status = tool.waitForExit();
+    ASSERT_NE(status, -1) << tool.waitRanOut("make-textures to end", patience);
+    ASSERT_TRUE(WIFEXITED(status)) << "make-textures did not end by itself";
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_NE(tool.errorOutputSoFar().find(GetParam().message), std::string::npos)
+        << "make-textures said: " << tool.errorOutputSoFar();
+}
+
+INSTANTIATE_TEST_SUITE_P(MakeTextures, PictureTool, testing::ValuesIn(toolFailures),
+                         testing::PrintToStringParamName());
 
 } // namespace

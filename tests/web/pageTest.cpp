@@ -147,11 +147,11 @@ TEST_F(WebPage, ShowsTheDesktopShaderCompanionsFrameOnTheShippedPictures)
     ASSERT_TRUE(report.canvasShown);
 
     copyShippedTextures(folder);
-    FogProgram companion(folder.path(), ProgramOptions()
-                                            .withCommand(companionCommand())
-                                            .withWindowTitle(companionWindowTitle)
-                                            .withEnvironment({"GALLIUM_DRIVER=llvmpipe"}));
-    ASSERT_NE(companion.window, noWindow) << "the companion's window did not appear";
+    ProgramWindow companion(folder.path(), ProgramOptions()
+                                               .withCommand(companionCommand())
+                                               .withWindowTitle(companionWindowTitle)
+                                               .withEnvironment({"GALLIUM_DRIVER=llvmpipe"}));
+    ASSERT_TRUE(companion.windowAppeared());
     const Capture desktop = companion.foggedFrame();
     ASSERT_EQ(report.frame.width, desktop.width);
     ASSERT_EQ(report.frame.height, desktop.height);
@@ -178,24 +178,6 @@ TEST_F(WebPage, ShowsTheDesktopShaderCompanionsFrameOnTheShippedPictures)
     EXPECT_LE(beyondTwo, pixels * 3 / 100) << "more than 3 % of the pixels differ by more than 2";
     EXPECT_LT(mean, 0.5);
 }
-
-struct TextureSetting {
-    const char *name;
-    bool writeFiles;
-    Rgb floor, wall; // what the quads of each texture show unfogged
-};
-
-void PrintTo(const TextureSetting &setting, std::ostream *out)
-{
-    *out << setting.name;
-}
-
-// As the desktop frame tests have them: flat pictures, whose pixels depend on their fog
-// coordinate alone, and no pictures at all, whose quads are white.
-const TextureSetting textureSettings[] = {
-    {"FlatColouredTextures", true, fixtureFloor, fixtureWall},
-    {"NoTextureFiles", false, {255, 255, 255}, {255, 255, 255}},
-};
 
 class WebPageFrame : public WebPage, public testing::WithParamInterface<TextureSetting> {
   protected:
@@ -251,6 +233,6 @@ TEST_P(WebPageFrame, FogDeepensSteadilyDownThePitBackSide)
 }
 
 INSTANTIATE_TEST_SUITE_P(Page, WebPageFrame, testing::ValuesIn(textureSettings),
-                         [](const auto &named) { return std::string(named.param.name); });
+                         testing::PrintToStringParamName());
 
 } // namespace

@@ -1,14 +1,14 @@
-#include "tests/program/startedProgram.h"
+#include "tests/program/programTest.h"
 
 #include "tests/scene/sceneCamera.h"
 
-void StartedProgram::start(const ProgramOptions &options)
+void ProgramTest::start(const ProgramOptions &options)
 {
-    program = std::make_unique<FogProgram>(folder.path(), options);
+    program = std::make_unique<ProgramWindow>(folder.path(), options);
     ASSERT_TRUE(program->windowAppeared());
 }
 
-void StartedProgram::takeFoggedFrame()
+void ProgramTest::takeFoggedFrame()
 {
     frame = program->foggedFrame();
     ASSERT_EQ(frame.width, windowSide);

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-class StartedProgram : public testing::Test {
+class ProgramTest : public testing::Test {
   protected:
     // Starts the program in folder and asserts that its window appeared.
     void start(const ProgramOptions &options = ProgramOptions());
@@ -22,6 +22,6 @@ class StartedProgram : public testing::Test {
     void takeFoggedFrame();
 
     ScratchFolder folder;
-    std::unique_ptr<FogProgram> program;
+    std::unique_ptr<ProgramWindow> program;
     Capture frame;
 };
