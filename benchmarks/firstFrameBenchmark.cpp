@@ -11,6 +11,7 @@
 //   DISPLAY= build/benchmarks/first-frame-benchmark build build/volumetric-fog
 //       build/benchmarks/minimal-fog-quad
 
+#include "benchmarks/runTimes.h"
 #include "tests/scene/sceneCamera.h"
 #include "tests/scene/sceneFog.h"
 #include "tests/scene/scenePoints.h"
@@ -108,23 +109,12 @@ struct Times {
     std::vector<double> ms;
 };
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    int runs = 20;
     int first = 1;
-    if (argc > 2 && std::strcmp(argv[1], "--runs") == 0) {
-        runs = std::atoi(argv[2]);
-        first = 3;
-    }
+    const int runs = runsAsked(argc, argv, first);
     if (argc - first < 2 || runs < 1) {
         std::fprintf(stderr, "usage: first-frame-benchmark [--runs N] FOLDER PROGRAM...\n");
         return 2;

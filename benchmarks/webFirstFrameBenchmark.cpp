@@ -12,6 +12,7 @@
 // Exits with status 77, which CTest counts as skipped, where the browser or the page is missing.
 //   build/benchmarks/web-first-frame-benchmark --runs 20
 
+#include "benchmarks/runTimes.h"
 #include "tests/scene/sceneCamera.h"
 #include "tests/scene/sceneFog.h"
 #include "tests/scene/scenePoints.h"
@@ -91,23 +92,12 @@ struct Times {
     std::vector<double> ms;
 };
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    int runs = 20;
     int first = 1;
-    if (argc > 2 && std::strcmp(argv[1], "--runs") == 0) {
-        runs = std::atoi(argv[2]);
-        first = 3;
-    }
+    const int runs = runsAsked(argc, argv, first);
     if (runs < 1) {
         std::fprintf(stderr, "usage: web-first-frame-benchmark [--runs N] [PAGE...]\n");
         return 2;
