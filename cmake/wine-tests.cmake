@@ -5,7 +5,9 @@
 # which takes a while) and WineServerStopped stops its wineserver once the last Wine run is over,
 # as the set-up and clean-up of the fixture wine. The set-up stops the wineserver that it started
 # without a display as well: a program that joins that server takes seconds longer to show its
-# window than one that starts a server of its own.
+# window than one that starts a server of its own. wineboot keeps writing to the test's output, so
+# that CTest ends the set-up only once the services it started have gone with their server: sent to
+# a file instead, the first Wine tests could start while they were still going, and hang.
 
 include(${CMAKE_CURRENT_LIST_DIR}/test-launcher.cmake)
 
