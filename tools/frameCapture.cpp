@@ -4,9 +4,6 @@
 #include <X11/Xutil.h>
 #include <algorithm>
 
-namespace {
-
-// Counts the zero bits below a channel's mask, to shift the channel down to bits 0 to 7.
 int shiftOf(unsigned long mask)
 {
     int shift = 0;
@@ -16,6 +13,8 @@ int shiftOf(unsigned long mask)
     }
     return shift;
 }
+
+namespace {
 
 bool sameColour(Rgb a, Rgb b)
 {

@@ -26,6 +26,10 @@ struct Capture {
     }
 };
 
+// Counts the zero bits below a colour channel's mask in a pixel of a visual, by which the channel
+// is shifted to and from bits 0 to 7.
+int shiftOf(unsigned long mask);
+
 // Reads width x height pixels of the drawable from (x, y): of a window, or of the screen when
 // the drawable is the root window. An empty capture (width 0) if the drawable is gone or the
 // rectangle is not all on the screen, since the X server keeps no picture of what lies off it.

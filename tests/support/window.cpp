@@ -11,17 +11,6 @@
 
 namespace {
 
-// Counts the zero bits below a channel's mask, to shift the channel down to bits 0 to 7.
-int shiftOf(unsigned long mask)
-{
-    int shift = 0;
-    while (mask && !(mask & 1)) {
-        mask >>= 1;
-        ++shift;
-    }
-    return shift;
-}
-
 // X reports errors on windows that vanish between a search and a use; the tests look again.
 int ignoreErrors(Display *, XErrorEvent *)
 {
