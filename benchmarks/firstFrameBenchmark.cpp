@@ -165,12 +165,9 @@ int main(int argc, char **argv)
 
     const double reference = median(times.back().ms);
     for (const Times &program : times) {
-        double sum = 0;
-        for (double ms : program.ms)
-            sum += ms;
         std::printf("%s: median %.1f ms, mean %.1f ms, fastest %.1f ms over %d runs; median %.3f "
                     "times the last program's\n",
-                    program.program.c_str(), median(program.ms), sum / program.ms.size(),
+                    program.program.c_str(), median(program.ms), mean(program.ms),
                     *std::min_element(program.ms.begin(), program.ms.end()), runs,
                     median(program.ms) / reference);
     }

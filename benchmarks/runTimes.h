@@ -1,7 +1,7 @@
 #pragma once
 
-// What the first-frame benchmarks share: how many runs they are asked for, and the median of
-// their times.
+// What the first-frame benchmarks share: how many runs they are asked for, and the median and
+// mean of their times.
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,4 +26,12 @@ inline double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+inline double mean(const std::vector<double> &values)
+{
+    double sum = 0;
+    for (double value : values)
+        sum += value;
+    return sum / values.size();
 }

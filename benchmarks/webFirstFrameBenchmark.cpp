@@ -138,13 +138,10 @@ int main(int argc, char **argv)
 
         const double reference = median(times.back().ms);
         for (const Times &page : times) {
-            double sum = 0;
-            for (double ms : page.ms)
-                sum += ms;
             std::printf("%s (%ju bytes): first load %.1f ms; then median %.1f ms, mean %.1f ms, "
                         "fastest %.1f ms over %d runs; median %.3f times the last page's\n",
                         page.page.c_str(), std::filesystem::file_size(page.page), page.firstLoad,
-                        median(page.ms), sum / page.ms.size(),
+                        median(page.ms), mean(page.ms),
                         *std::min_element(page.ms.begin(), page.ms.end()), runs,
                         median(page.ms) / reference);
         }
