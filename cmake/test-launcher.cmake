@@ -14,15 +14,17 @@ function(fog_test_launcher target)
     endif()
 endfunction()
 
-# fog_environment_launcher(NAME VARIABLE NAME=VALUE...): writes a launcher into the build folder,
-# a shell script named launch-NAME that runs the command it is given with those variables in its
-# environment, and sets VARIABLE to its path. The values may hold generator expressions. One
-# launcher says a run's environment in one place, where gtest_discover_tests' PROPERTIES cannot
-# carry a list of variables, and a test can be run by hand through it.
+# fog_environment_launcher(NAME VARIABLE NAME=VALUE... [THROUGH WRAPPER...]): writes a launcher
+# into the build folder, a shell script named launch-NAME that runs the command it is given with
+# those variables in its environment, through the command WRAPPER if one is given, and sets
+# VARIABLE to its path. The values may hold generator expressions. One launcher says a run's
+# environment in one place, where gtest_discover_tests' PROPERTIES cannot carry a list of
+# variables, and a test can be run by hand through it.
 function(fog_environment_launcher name variable)
+    cmake_parse_arguments(PARSE_ARGV 2 launcher "" "" "THROUGH")
     set(launcher ${CMAKE_CURRENT_BINARY_DIR}/launch-${name})
     set(script "#!/bin/sh\n# Runs a command in the environment of the test run ${name}. Written by CMake.\n")
-    foreach(assignment IN LISTS ARGN)
+    foreach(assignment IN LISTS launcher_UNPARSED_ARGUMENTS)
         if(NOT assignment MATCHES "^([A-Za-z_][A-Za-z0-9_]*)=(.*)$")
             message(FATAL_ERROR "Not an assignment NAME=VALUE: ${assignment}")
         endif()
@@ -33,7 +35,14 @@ function(fog_environment_launcher name variable)
         endif()
         string(APPEND script "export ${variableName}='${value}'\n")
     endforeach()
-    string(APPEND script "exec \"$@\"\n")
+    string(APPEND script "exec")
+    foreach(word IN LISTS launcher_THROUGH)
+        if(word MATCHES "'")
+            message(FATAL_ERROR "A launcher cannot quote a word with a quote mark: ${word}")
+        endif()
+        string(APPEND script " '${word}'")
+    endforeach()
+    string(APPEND script " \"$@\"\n")
     file(GENERATE OUTPUT ${launcher} CONTENT "${script}"
         FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
             WORLD_READ WORLD_EXECUTE)
