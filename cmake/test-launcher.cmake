@@ -16,15 +16,15 @@ endfunction()
 
 # fog_environment_launcher(NAME VARIABLE NAME=VALUE... [THROUGH WRAPPER...]): writes a launcher
 # into the build folder, a shell script named launch-NAME that runs the command it is given with
-# those variables in its environment, through the command WRAPPER if one is given, and sets
-# VARIABLE to its path. The values may hold generator expressions. One launcher says a run's
-# environment in one place, where gtest_discover_tests' PROPERTIES cannot carry a list of
-# variables, and a test can be run by hand through it.
+# those variables in its environment, through the command WRAPPER if one is given (every word
+# after THROUGH is one of WRAPPER's), and sets VARIABLE to its path. The values may hold generator
+# expressions. One launcher says a run's environment in one place, where gtest_discover_tests'
+# PROPERTIES cannot carry a list of variables, and a test can be run by hand through it.
 function(fog_environment_launcher name variable)
-    cmake_parse_arguments(PARSE_ARGV 2 launcher "" "" "THROUGH")
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "THROUGH")
     set(launcher ${CMAKE_CURRENT_BINARY_DIR}/launch-${name})
     set(script "#!/bin/sh\n# Runs a command in the environment of the test run ${name}. Written by CMake.\n")
-    foreach(assignment IN LISTS launcher_UNPARSED_ARGUMENTS)
+    foreach(assignment IN LISTS arg_UNPARSED_ARGUMENTS)
         if(NOT assignment MATCHES "^([A-Za-z_][A-Za-z0-9_]*)=(.*)$")
             message(FATAL_ERROR "Not an assignment NAME=VALUE: ${assignment}")
         endif()
@@ -36,7 +36,7 @@ function(fog_environment_launcher name variable)
         string(APPEND script "export ${variableName}='${value}'\n")
     endforeach()
     string(APPEND script "exec")
-    foreach(word IN LISTS launcher_THROUGH)
+    foreach(word IN LISTS arg_THROUGH)
         if(word MATCHES "'")
             message(FATAL_ERROR "A launcher cannot quote a word with a quote mark: ${word}")
         endif()

@@ -34,6 +34,7 @@ endfunction()
 # fog_wine_prefix_test(): the set-up test of the shared Wine prefix.
 function(fog_wine_prefix_test)
     fog_environment_launcher(WinePrefix launcher ${wineEnvironment})
-    add_test(NAME WinePrefix COMMAND ${launcher} sh -c "'${WINE}' wineboot --init && '${WINESERVER}' --wait")
+    add_test(NAME WinePrefix
+        COMMAND ${launcher} sh -c "'${WINE}' wineboot --init && '${WINESERVER}' --wait")
     set_tests_properties(WinePrefix PROPERTIES TIMEOUT 120 LABELS windows FIXTURES_SETUP wine)
 endfunction()
