@@ -7,8 +7,9 @@
 #
 # The set-up ends once wineboot's wineserver has ended by itself, shortly after wineboot: the
 # server writes the registry back as it ends, and each test copies it. Stopped at once instead,
-# the server now and then left a Wine service that was still starting stuck for ever, holding the
-# set-up's output open, so that CTest waited for the set-up until it timed out.
+# as it was already ending the session after wineboot, the server now and then left stuck for ever
+# a Wine service that was starting just then, which held the set-up's output open, so that CTest
+# waited for the set-up until it timed out.
 
 include(${CMAKE_CURRENT_LIST_DIR}/test-launcher.cmake)
 

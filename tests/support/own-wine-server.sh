@@ -17,12 +17,11 @@
 # go, so that a program that starts as another ends never meets a server on its way out.
 #
 # COMMAND then takes this script's place, so that CTest sees its own status or signal. A watcher
-# outside the test's process tree, which CTest kills whole when a test runs out of time, and deaf
-# to Ctrl-C, waits for it to end however it does. Then it stops the server with --kill's SIGINT,
-# on which the server ends every Wine process of the test before itself (on SIGTERM it ends alone
-# and leaves the test's Wine services stuck for ever), and removes the prefix and the server's
-# folder. That takes about two seconds, after the test's result. Before the shared prefix is made,
-# as when the first build lists the tests, COMMAND just runs.
+# waits for it to end, however it does, and then stops the server with --kill's SIGINT, on which
+# the server ends every Wine process it serves before itself (on SIGTERM it ends alone, and leaves
+# the test's Wine services stuck for ever); then it removes the prefix and the server's folder.
+# That takes about two seconds, after the test's result. Before the shared prefix is made, as when
+# the first build lists the tests, COMMAND just runs.
 set -u
 wineserver=$1
 shift
@@ -33,7 +32,7 @@ own=$(mktemp -d "$shared-of-a-test.XXXXXX") || exit
 WINEPREFIX=$own
 export WINEPREFIX
 
-removeOwnPrefix() {
+stopServerAndRemovePrefix() {
     "$wineserver" --kill 2>/dev/null
     "$wineserver" --wait
     # Debian's Wine keeps the server's folder in TMPDIR, named in the prefix's file wineserver.
@@ -45,16 +44,10 @@ removeOwnPrefix() {
     rm -rf "$own"
 }
 
-# The server gets no standard output or error: it would hold them open for as long as it runs,
-# and CTest waits for a test's to close.
-if ! cp -p "$shared"/*.reg "$shared/.update-timestamp" "$own"/ ||
-    ! cp -pR "$shared/dosdevices" "$own"/ || ! ln -s "$shared/drive_c" "$own/drive_c" ||
-    ! "$wineserver" --persistent </dev/null >/dev/null 2>&1; then
-    echo "$0: could not start a wineserver on a copy of $shared" >&2
-    removeOwnPrefix
-    exit 1
-fi
-
+# The watcher, started before anything that it might have to clean up. The inner subshell is
+# handed to init when the outer one ends at once, and so stands outside the test's process tree,
+# which CTest kills whole when a test runs out of time; it ignores the signals of Ctrl-C and of a
+# closed terminal, which reach the test's whole process group.
 testProcess=$$
 (
     (
@@ -62,7 +55,18 @@ testProcess=$$
         while kill -0 "$testProcess" 2>/dev/null; do
             sleep 0.2
         done
-        removeOwnPrefix
+        stopServerAndRemovePrefix
     ) </dev/null >/dev/null 2>&1 &
 )
+
+# The server gets no standard output or error: it would hold them open for as long as it runs,
+# and CTest waits for a test's to close. Should the watcher itself be killed, the server still
+# ends by itself two minutes after its last program, CTest's limit for a whole test.
+if ! cp -p "$shared"/*.reg "$shared/.update-timestamp" "$own"/ ||
+    ! cp -pR "$shared/dosdevices" "$own"/ || ! ln -s "$shared/drive_c" "$own/drive_c" ||
+    ! "$wineserver" --persistent=120 </dev/null >/dev/null 2>&1; then
+    echo "$0: could not start a wineserver on a copy of $shared" >&2
+    exit 1
+fi
+
 exec "$@"
