@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # Builds the program and shows it; `./run.sh shaders` shows its shader companion instead, and
-# `./run.sh web` builds the web page and prints its path. With a
-# display the window stays open until it is closed; without one, the program runs on a private
-# virtual X server and its window is saved as build-program/volumetric-fog.png (or
-# build-program/volumetric-fog-shaders.png). The program preset builds them, apart from the test
-# builds.
+# `./run.sh web` builds the web page and prints its path. With a display the window stays open
+# until it is closed; without one, the program runs on a private virtual X server and its window
+# is saved as build-program/volumetric-fog.png (or build-program/volumetric-fog-shaders.png). The
+# program preset builds them, apart from the test builds.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 

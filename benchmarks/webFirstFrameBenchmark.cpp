@@ -18,6 +18,7 @@
 #include "tests/scene/scenePoints.h"
 #include "tests/support/colour.h"
 #include "tests/support/runningProgram.h"
+#include "tests/support/text.h"
 #include "tests/web/pageInBrowser.h"
 
 #include <algorithm>
@@ -27,17 +28,10 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string fileText(const std::string &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
 
 std::string base64(const std::string &bytes)
 {
@@ -61,13 +55,13 @@ std::string base64(const std::string &bytes)
 // Writes the least page, with the shipped floor picture in it, into folder and returns its path.
 std::string writeMinimalPage(const ScratchFolder &folder)
 {
-    std::string page = fileText(MINIMAL_PAGE_TEMPLATE);
+    std::string page = fileContents(MINIMAL_PAGE_TEMPLATE);
     const std::string placeholder = "'FLOOR_BMP_BASE64'";
     const size_t at = page.find(placeholder);
     if (at == std::string::npos)
         throw std::runtime_error(std::string("no ") + placeholder + " in " MINIMAL_PAGE_TEMPLATE);
     page.replace(at, placeholder.size(),
-                 "'" + base64(fileText(std::string(SHIPPED_PICTURES) + "/floor.bmp")) + "'");
+                 "'" + base64(fileContents(std::string(SHIPPED_PICTURES) + "/floor.bmp")) + "'");
     const std::string path = folder.file("minimal-webgl-quad.html");
     std::ofstream(path, std::ios::binary) << page;
     return path;

@@ -8,9 +8,9 @@
 #include "tests/program/programTextures.h"
 #include "tests/scene/sceneCamera.h"
 #include "tests/support/colour.h"
+#include "tests/support/text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -31,13 +31,6 @@ const std::set<std::string> windowsDlls = {
 // The console subsystem of a PE file's optional header, as opposed to 2, a window program's,
 // which Windows starts without a console.
 constexpr unsigned consoleSubsystem = 3;
-
-std::string lowerCase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 // What a test needs of a PE file (an .exe or a .dll): its subsystem and the DLLs it imports.
 struct PortableExecutable {

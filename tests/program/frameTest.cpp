@@ -63,27 +63,7 @@ TEST_P(DrawnFrame, PitFloorIsPureFogColourAndTheBackSideHalfwayDownIsHalfBlended
 
 TEST_P(DrawnFrame, FogDeepensSteadilyDownThePitBackSide)
 {
-    const Pixel rim = pixelShowing({0, -0.2, 0});
-    const Pixel bottom = pixelShowing({0, -9.8, 0});
-    ASSERT_GT(bottom.row - rim.row, 40) << "the back side should span many rows";
-
-    const Rgb wall = textureSetting().wall;
-    int previousDistance = -1;
-    for (int row = rim.row; row <= bottom.row; ++row) {
-        const Rgb shown = frame.at(rim.column, row);
-        const double depth = -pointSeenAt({rim.column, row}, 'z', 0).y;
-        ASSERT_TRUE(near(shown, fogged(wall, depth)))
-            << "row " << row << ", depth " << depth << ": shows " << describe(shown)
-            << ", expected " << describe(fogged(wall, depth));
-
-        // Further down, the colour only ever gets closer to the fog's.
-        const int distance = std::abs(shown.r - fogColour.r) + std::abs(shown.g - fogColour.g) +
-                             std::abs(shown.b - fogColour.b);
-        if (previousDistance >= 0) {
-            ASSERT_LE(distance, previousDistance) << "row " << row;
-        }
-        previousDistance = distance;
-    }
+    EXPECT_TRUE(fogDeepensSteadilyDownThePitBackSide(frame, textureSetting().wall));
 }
 
 // The camera is placed afresh for every frame, and nothing else changes between frames, so the

@@ -5,13 +5,12 @@
 #include "tests/program/fogProgram.h"
 #include "tests/program/programTextures.h"
 #include "tests/scene/sceneCamera.h"
+#include "tests/support/text.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -46,12 +45,6 @@ Capture frameOf(const std::vector<std::string> &program, const std::string &fold
         return {};
     }
     return running.foggedFrame();
-}
-
-std::string contents(const std::string &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 // The ZIP unpacked into a scratch folder, and the one folder it holds, with its slash.
@@ -100,17 +93,18 @@ TEST(WindowsPackage, CarriesTheProjectsLicenceAndTheNoticesOfWhatIsLinkedIn)
 {
     const UnpackedPackage package;
     ASSERT_FALSE(package.folder.empty());
-    EXPECT_EQ(contents(package.file("LICENSE.txt")),
-              contents(std::string(PROJECT_SOURCE) + "/LICENSE"));
-    EXPECT_EQ(contents(package.file("freeglut-NOTICES.txt")),
-              contents(std::string(PROJECT_SOURCE) + "/packaging/windows/freeglut-NOTICES.txt"));
+    EXPECT_EQ(fileContents(package.file("LICENSE.txt")),
+              fileContents(std::string(PROJECT_SOURCE) + "/LICENSE"));
+    EXPECT_EQ(
+        fileContents(package.file("freeglut-NOTICES.txt")),
+        fileContents(std::string(PROJECT_SOURCE) + "/packaging/windows/freeglut-NOTICES.txt"));
 
     // freeglut's own notice, and the mingw-w64 runtime's for the code under the Zope Public
     // License and the gdtoa notice.
-    const std::string freeglut = contents(package.file("freeglut-COPYING.txt"));
+    const std::string freeglut = fileContents(package.file("freeglut-COPYING.txt"));
     EXPECT_NE(freeglut.find("Copyright (c) 1999-2000 Pawel W. Olszta"), std::string::npos);
     EXPECT_NE(freeglut.find("shall be included in"), std::string::npos);
-    const std::string runtime = contents(package.file("mingw-w64-runtime-COPYING.txt"));
+    const std::string runtime = fileContents(package.file("mingw-w64-runtime-COPYING.txt"));
     EXPECT_NE(runtime.find("License: ZPL-2.1"), std::string::npos);
     EXPECT_NE(runtime.find("Lucent Technologies"), std::string::npos);
 }
@@ -132,13 +126,6 @@ std::string squeezed(const std::string &text)
     return out;
 }
 
-std::string lowered(std::string text)
-{
-    for (char &c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // A copyright line of a source file: its years, and who holds it.
 struct Copyright {
     std::vector<std::string> years;
@@ -156,7 +143,7 @@ std::vector<Copyright> copyrightsOf(const std::string &source)
     std::string line;
     while (std::getline(lines, line)) {
         line = squeezed(line.substr(std::min(line.find_first_not_of("/*# \t"), line.size())));
-        const std::string low = lowered(line);
+        const std::string low = lowerCase(line);
         if (low.rfind("copyright", 0) != 0 && low.rfind("portions copyright", 0) != 0)
             continue;
         Copyright copyright;
@@ -173,9 +160,9 @@ std::vector<Copyright> copyrightsOf(const std::string &source)
         }
         std::string holder = line.substr(afterYears);
         holder = holder.substr(std::min(holder.find_first_not_of(", "), holder.size()));
-        if (lowered(holder).rfind("by ", 0) == 0)
+        if (lowerCase(holder).rfind("by ", 0) == 0)
             holder = holder.substr(3);
-        const size_t reserved = lowered(holder).find("all rights reserved");
+        const size_t reserved = lowerCase(holder).find("all rights reserved");
         holder = squeezed(holder.substr(0, reserved));
         while (!holder.empty() && holder.back() == '.')
             holder.pop_back();
@@ -219,19 +206,19 @@ TEST(WindowsPackage, NoticesHoldEveryCopyrightOfTheFreeglutSourcesLinkedIn)
     ASSERT_FALSE(package.folder.empty());
     std::vector<std::string> notices;
     for (const char *file : {"freeglut-NOTICES.txt", "freeglut-COPYING.txt"}) {
-        std::istringstream lines(contents(package.file(file)));
+        std::istringstream lines(fileContents(package.file(file)));
         std::string line;
         while (std::getline(lines, line))
-            notices.push_back(lowered(squeezed(line)));
+            notices.push_back(lowerCase(squeezed(line)));
     }
 
     int checked = 0;
     for (const std::filesystem::path &source : sources) {
-        for (const Copyright &copyright : copyrightsOf(contents(source.string()))) {
+        for (const Copyright &copyright : copyrightsOf(fileContents(source.string()))) {
             ++checked;
             const bool noticed =
                 std::any_of(notices.begin(), notices.end(), [&](const std::string &line) {
-                    if (line.find(lowered(copyright.holder)) == std::string::npos)
+                    if (line.find(lowerCase(copyright.holder)) == std::string::npos)
                         return false;
                     return std::all_of(copyright.years.begin(), copyright.years.end(),
                                        [&](const std::string &year) {
@@ -249,8 +236,8 @@ TEST(WindowsPackage, ReadMeSaysWhereThePicturesComeFromAndNamesEveryLicence)
 {
     const UnpackedPackage package;
     ASSERT_FALSE(package.folder.empty());
-    const std::string readMe = contents(package.file("README.txt"));
-    EXPECT_EQ(readMe, contents(std::string(PROJECT_SOURCE) + "/packaging/windows/README.txt"));
+    const std::string readMe = fileContents(package.file("README.txt"));
+    EXPECT_EQ(readMe, fileContents(std::string(PROJECT_SOURCE) + "/packaging/windows/README.txt"));
     for (const char *needed : {"floor.bmp", "wall.bmp", "GL_EXT_fog_coord",
                                "EXT_fog_coord not found, you may need a newer driver!"})
         EXPECT_NE(readMe.find(needed), std::string::npos) << needed;

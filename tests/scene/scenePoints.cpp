@@ -5,6 +5,8 @@
 #include "tests/scene/sceneShape.h"
 #include "tests/support/colour.h"
 
+#include <cstdlib>
+
 testing::AssertionResult showsItsSurfaceFogged(const Capture &frame, Point point, Rgb floor,
                                                Rgb wall)
 {
@@ -28,5 +30,34 @@ testing::AssertionResult showsItsSurfaceFogged(const Capture &frame, Point point
         return testing::AssertionFailure()
                << "pixel (" << pixel.column << ", " << pixel.row << "), depth " << depth
                << ", shows " << describe(shown) << ", expected " << describe(expected);
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult fogDeepensSteadilyDownThePitBackSide(const Capture &frame, Rgb wall)
+{
+    const WindowSize window = {frame.width, frame.height};
+    const Pixel rim = pixelShowing({0, -0.2, 0}, window);
+    const Pixel bottom = pixelShowing({0, -9.8, 0}, window);
+    if (bottom.row - rim.row <= 40)
+        return testing::AssertionFailure() << "the back side should span many rows";
+
+    int previousDistance = -1;
+    for (int row = rim.row; row <= bottom.row; ++row) {
+        const Rgb shown = frame.at(rim.column, row);
+        const double depth = -pointSeenAt({rim.column, row}, 'z', 0, window).y;
+        const Rgb expected = fogged(wall, depth);
+        if (!near(shown, expected))
+            return testing::AssertionFailure()
+                   << "row " << row << ", depth " << depth << ": shows " << describe(shown)
+                   << ", expected " << describe(expected);
+
+        // Further down, the colour only ever gets closer to the fog's.
+        const int distance = std::abs(shown.r - fogColour.r) + std::abs(shown.g - fogColour.g) +
+                             std::abs(shown.b - fogColour.b);
+        if (previousDistance >= 0 && distance > previousDistance)
+            return testing::AssertionFailure()
+                   << "row " << row << " is further from the fog's colour than the row above";
+        previousDistance = distance;
+    }
     return testing::AssertionSuccess();
 }

@@ -41,3 +41,8 @@ const ScenePoint probedPoints[] = {
 // frame's size. Fails for a point on no surface or outside the window.
 testing::AssertionResult showsItsSurfaceFogged(const Capture &frame, Point point, Rgb floor,
                                                Rgb wall);
+
+// Whether the frame shows, down the middle of the pit's back side from just below the rim to near
+// the bottom, the wall's colour fogged by the depth each row sees, within 3 in 255, and a colour
+// that only ever gets closer to the fog's further down. Says at which row it does not.
+testing::AssertionResult fogDeepensSteadilyDownThePitBackSide(const Capture &frame, Rgb wall);

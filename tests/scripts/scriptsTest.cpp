@@ -7,6 +7,7 @@
 #include "tests/program/programTextures.h"
 #include "tests/scene/sceneCamera.h"
 #include "tests/support/colour.h"
+#include "tests/support/text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -304,9 +305,7 @@ TEST_P(RunScriptWithoutADisplay,
 
     // The commands that are programs on the PATH, not the scripts' functions, bash's builtins or
     // the build's own programs.
-    std::ifstream traceFile(folder.file("trace"));
-    const std::string trace{std::istreambuf_iterator<char>(traceFile),
-                            std::istreambuf_iterator<char>()};
+    const std::string trace = fileContents(folder.file("trace"));
     std::string words;
     for (const std::string &word : commandsIn(trace))
         if (word.find_first_of("$\"'/=") == std::string::npos)

@@ -12,6 +12,7 @@
 #include "tests/scene/sceneShape.h"
 #include "tests/scene/tableQuads.h"
 #include "tests/support/colour.h"
+#include "tests/support/text.h"
 #include "tests/support/virtualDisplay.h"
 
 #include <algorithm>
@@ -221,8 +222,7 @@ TEST_P(RejectedShaders, PrintWhichWithTheDriversLogAndEndWithAFailingStatus)
         const std::string name = entry.path().filename().string();
         if (name.rfind(GetParam().stage, 0) != 0)
             continue;
-        std::ifstream in(entry.path());
-        std::string source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::string source = fileContents(entry.path().string());
         for (const auto &[from, to] : GetParam().edits) {
             const size_t at = source.find(from);
             ASSERT_NE(at, std::string::npos) << name << " has no " << from;

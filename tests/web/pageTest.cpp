@@ -11,12 +11,12 @@
 #include "tests/scene/scenePoints.h"
 #include "tests/support/colour.h"
 #include "tests/support/runningProgram.h"
+#include "tests/support/text.h"
 #include "tests/web/pageInBrowser.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <string>
@@ -68,9 +68,7 @@ TEST_F(WebPage, IsOneFileUnderAMebibyteThatLoadsNothingElse)
     RecordProperty("pageBytes", std::to_string(size));
     EXPECT_LT(size, 1024u * 1024u);
 
-    std::ifstream file(page, std::ios::binary);
-    const std::string html((std::istreambuf_iterator<char>(file)),
-                           std::istreambuf_iterator<char>());
+    const std::string html = fileContents(page);
     // The WebAssembly comes as a data URL, and no script, picture or module is fetched.
     EXPECT_NE(html.find("data:application/octet-stream;base64,"), std::string::npos);
     for (const char *fetching : {"<script src", ".wasm\"", ".data\"", "<img", "<link"})
@@ -209,27 +207,7 @@ TEST_P(WebPageFrame, ShowsClearWallAndGroundAndAPitFoggedByDepth)
 
 TEST_P(WebPageFrame, FogDeepensSteadilyDownThePitBackSide)
 {
-    const Pixel rim = pixelShowing({0, -0.2, 0});
-    const Pixel bottom = pixelShowing({0, -9.8, 0});
-    ASSERT_GT(bottom.row - rim.row, 40) << "the back side should span many rows";
-
-    int previousDistance = -1;
-    for (int row = rim.row; row <= bottom.row; ++row) {
-        const Rgb shown = frame.at(rim.column, row);
-        const double depth = -pointSeenAt({rim.column, row}, 'z', 0).y;
-        const Rgb expected = fogged(GetParam().wall, depth);
-        ASSERT_TRUE(near(shown, expected))
-            << "row " << row << ", depth " << depth << ": shows " << describe(shown)
-            << ", expected " << describe(expected);
-
-        // Further down, the colour only ever gets closer to the fog's.
-        const int distance = std::abs(shown.r - fogColour.r) + std::abs(shown.g - fogColour.g) +
-                             std::abs(shown.b - fogColour.b);
-        if (previousDistance >= 0) {
-            ASSERT_LE(distance, previousDistance) << "row " << row;
-        }
-        previousDistance = distance;
-    }
+    EXPECT_TRUE(fogDeepensSteadilyDownThePitBackSide(frame, GetParam().wall));
 }
 
 INSTANTIATE_TEST_SUITE_P(Page, WebPageFrame, testing::ValuesIn(textureSettings),

@@ -4,15 +4,14 @@
 // test does.
 
 #include "tests/support/runningProgram.h"
+#include "tests/support/text.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -23,12 +22,6 @@
 #include <vector>
 
 namespace {
-
-std::string fileText(const std::string &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> splitAt(const std::string &text, char separator)
 {
@@ -59,9 +52,9 @@ std::vector<ProcessOnPrefix> processesOn(const std::string &prefix)
         const std::string id = entry.path().filename();
         if (id.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        for (const std::string &variable : splitAt(fileText(entry.path() / "environ"), '\0')) {
+        for (const std::string &variable : splitAt(fileContents(entry.path() / "environ"), '\0')) {
             if (variable == assignment) {
-                found.push_back({id, splitAt(fileText(entry.path() / "cmdline"), '\0')});
+                found.push_back({id, splitAt(fileContents(entry.path() / "cmdline"), '\0')});
                 break;
             }
         }
@@ -97,7 +90,7 @@ std::vector<pid_t> processTree(pid_t root)
             continue;
         // The parent is the second field after the command's name, which is in parentheses and
         // may hold spaces of its own.
-        const std::string stat = fileText(entry.path() / "stat");
+        const std::string stat = fileContents(entry.path() / "stat");
         std::istringstream fields(stat.substr(stat.rfind(')') + 1));
         std::string state;
         pid_t parent = 0;
@@ -172,7 +165,7 @@ TEST(OwnWineServer, EachTestRunsOnAPrefixAndAServerOfItsOwn)
                   std::filesystem::path(SHARED_WINE_PREFIX).parent_path());
         // The launcher removes a test's server folder afterwards: it must never be the shared
         // prefix's.
-        EXPECT_NE(run.serverFolder, fileText(SHARED_WINE_PREFIX "/wineserver"));
+        EXPECT_NE(run.serverFolder, fileContents(SHARED_WINE_PREFIX "/wineserver"));
     }
     EXPECT_NE(first.prefix, second.prefix);
     EXPECT_NE(first.serverFolder, second.serverFolder);
@@ -223,10 +216,15 @@ TEST_P(OwnWineServerEnd, IsGoneSoonAfterTheTestWithEveryWineProcessAndFolderOfIt
         run = test.run;
         if (end.ending == Ending::killedWithItsProcessTree) {
             // As CTest ends a test that has run out of time: every process of its tree stopped,
-            // then killed.
-            const std::vector<pid_t> tree = processTree(run.process);
-            for (pid_t process : tree)
-                kill(process, SIGSTOP);
+            // then killed. A process forks no more once stopped, so the tree is whole when
+            // stopping it finds no process it had not stopped already.
+            std::vector<pid_t> tree, stopped;
+            do {
+                stopped = tree;
+                tree = processTree(run.process);
+                for (pid_t process : tree)
+                    kill(process, SIGSTOP);
+            } while (tree != stopped);
             for (pid_t process : tree)
                 kill(process, SIGKILL);
         } else {
