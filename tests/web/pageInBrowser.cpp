@@ -2,6 +2,7 @@
 
 #include "tests/support/patience.h"
 #include "tests/support/runningProgram.h"
+#include "tests/support/text.h"
 
 #include <filesystem>
 #include <fstream>
@@ -10,13 +11,30 @@
 
 const std::string webPage = WEB_PAGE;
 
+std::string webPageFault()
+{
+    if (webPage.empty())
+        return "";
+    if (!std::filesystem::exists(webPage))
+        return "no page at " + webPage +
+               ", where this build was told the web build makes it: "
+               "build the web preset (cmake --build --preset web)";
+    const auto built = std::filesystem::last_write_time(webPage);
+    std::string source;
+    std::istringstream sources(fileContents(WEB_PAGE_SOURCES));
+    while (std::getline(sources, source))
+        if (std::filesystem::exists(source) && std::filesystem::last_write_time(source) > built)
+            return webPage + " is older than " + source +
+                   ", which it is made from: build the web preset again "
+                   "(cmake --build --preset web)";
+    return "";
+}
+
 std::string whyNoWebPage()
 {
     if (webPage.empty())
         return "this build was given no web build (FOG_WEB_BUILD): ./test.sh gives the default "
                "build the web preset's, where Emscripten is installed";
-    if (!std::filesystem::exists(webPage))
-        return "no page at " + webPage + ": the web preset builds it, with Emscripten";
     if (!std::filesystem::exists(CHROMIUM_PROGRAM))
         return std::string("no browser at ") + CHROMIUM_PROGRAM + " (Debian's chromium)";
     if (!std::filesystem::exists(NODE_PROGRAM))
@@ -60,11 +78,17 @@ std::string driverOutput(const std::vector<std::string> &options)
 
 } // namespace
 
-PageReport openPage(const std::string &page, const std::vector<std::string> &options)
+PageReport openPage(const std::string &page, const std::vector<std::string> &options,
+                    std::map<std::string, std::string> *elementTexts)
 {
     const ScratchFolder scratch;
-    std::vector<std::string> command = {"--page", fileUrl(page), "--canvas",
-                                        "canvas", "--frame",     scratch.file("canvas.ppm")};
+    std::vector<std::string> command = {"--page",      fileUrl(page),
+                                        "--canvas",    "canvas",
+                                        "--frame",     scratch.file("canvas.ppm"),
+                                        "--read-back", scratch.file("read-back.ppm")};
+    if (elementTexts)
+        for (const auto &[id, text] : *elementTexts)
+            command.insert(command.end(), {"--element-text", id + "=" + scratch.file(id + ".txt")});
     command.insert(command.end(), options.begin(), options.end());
     std::istringstream lines(driverOutput(command));
 
@@ -73,6 +97,7 @@ PageReport openPage(const std::string &page, const std::vector<std::string> &opt
         const size_t space = line.find(' ');
         const std::string word = line.substr(0, space);
         const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+        const size_t secondSpace = rest.find(' ');
         if (word == "console")
             report.console.push_back(rest);
         else if (word == "exception")
@@ -80,15 +105,21 @@ PageReport openPage(const std::string &page, const std::vector<std::string> &opt
         else if (word == "log")
             report.log.push_back(rest);
         else if (word == "shown")
-            (rest.rfind("canvas ", 0) == 0 ? report.canvasShown : report.messageShown) =
-                rest.substr(rest.find(' ') + 1) == "yes";
+            report.shown[rest.substr(0, secondSpace)] = rest.substr(secondSpace + 1) == "yes";
         else if (word == "text")
             report.text = rest;
-        else if (word == "mark")
-            report.markMilliseconds = std::stod(rest);
+        else if (word == "mark") {
+            report.mark = rest.substr(0, secondSpace);
+            report.markMilliseconds = std::stod(rest.substr(secondSpace + 1));
+        }
     }
-    if (report.canvasShown)
+    if (report.isShown("canvas")) {
         report.frame = readPpm(scratch.file("canvas.ppm"));
+        report.readBack = readPpm(scratch.file("read-back.ppm"));
+    }
+    if (elementTexts)
+        for (auto &[id, text] : *elementTexts)
+            text = fileContents(scratch.file(id + ".txt"));
     return report;
 }
 
