@@ -4,6 +4,9 @@
 #include "tests/support/runningProgram.h"
 #include "tests/support/text.h"
 
+#include <cctype>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -62,9 +65,21 @@ Capture readPpm(const std::string &path)
 
 namespace {
 
+// The file's URL: its absolute path with every byte but a letter, a digit, "/" and "-._~"
+// percent-encoded, as in a folder named "My Projects/fog é".
 std::string fileUrl(const std::string &path)
 {
-    return "file://" + std::filesystem::absolute(path).string();
+    std::string url = "file://";
+    for (const unsigned char byte : std::filesystem::absolute(path).string()) {
+        if (std::isalnum(byte) || std::strchr("/-._~", byte)) {
+            url += static_cast<char>(byte);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
+            url += escaped;
+        }
+    }
+    return url;
 }
 
 // The driver's report, with these options.
@@ -113,6 +128,8 @@ PageReport openPage(const std::string &page, const std::vector<std::string> &opt
             report.markMilliseconds = std::stod(rest.substr(secondSpace + 1));
         }
     }
+    if (report.mark.empty())
+        throw std::runtime_error("the browser's driver reported no mark of the page " + page);
     if (report.isShown("canvas")) {
         report.frame = readPpm(scratch.file("canvas.ppm"));
         report.readBack = readPpm(scratch.file("read-back.ppm"));
