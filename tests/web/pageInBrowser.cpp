@@ -82,13 +82,22 @@ std::string fileUrl(const std::string &path)
     return url;
 }
 
-// The driver's report, with these options.
-std::string driverOutput(const std::vector<std::string> &options)
+// The driver's report, with these options, waiting for it for as long as given.
+std::string driverOutput(const std::vector<std::string> &options,
+                         std::chrono::milliseconds wait = patience)
 {
     std::vector<std::string> command = {NODE_PROGRAM, CHROMIUM_DRIVER, "--patience",
                                         std::to_string(secondsOf(patience))};
     command.insert(command.end(), options.begin(), options.end());
-    return commandOutput(command, {std::string("CHROMIUM=") + CHROMIUM_PROGRAM});
+    const ScratchFolder here;
+    ChildProcess driver(command, here.path(), {std::string("CHROMIUM=") + CHROMIUM_PROGRAM});
+    const int status = driver.waitForExit(wait);
+    if (status == -1)
+        throw std::runtime_error(driver.waitRanOut("the browser's driver to end", wait));
+    const testing::AssertionResult ended = endedNormallyWithStatusZero(status);
+    if (!ended)
+        throw std::runtime_error("the browser's driver " + std::string(ended.message()));
+    return driver.outputSoFar();
 }
 
 } // namespace
@@ -145,7 +154,10 @@ std::vector<std::vector<double>> timeFirstFrames(const std::vector<std::string> 
     std::vector<std::string> options = {"--runs", std::to_string(runs)};
     for (const std::string &page : pages)
         options.insert(options.end(), {"--page", fileUrl(page)});
-    std::istringstream lines(driverOutput(options));
+    // A load takes well under a second; one patience for each of them leaves room for a very
+    // busy machine.
+    const auto loads = static_cast<long>(pages.size()) * (runs + 1);
+    std::istringstream lines(driverOutput(options, patience * loads));
 
     std::vector<std::vector<double>> times(pages.size());
     std::string word;
