@@ -36,8 +36,9 @@ std::string webPageFault()
 std::string whyNoWebPage()
 {
     if (webPage.empty())
-        return "this build was given no web build (FOG_WEB_BUILD): ./test.sh gives the default "
-               "build the web preset's, where Emscripten is installed";
+        return "this build was given no web build (FOG_WEB_BUILD) or found no Emscripten (em++): "
+               "./test.sh gives the default build the web preset's, where Emscripten is "
+               "installed";
     if (!std::filesystem::exists(CHROMIUM_PROGRAM))
         return std::string("no browser at ") + CHROMIUM_PROGRAM + " (Debian's chromium)";
     if (!std::filesystem::exists(NODE_PROGRAM))

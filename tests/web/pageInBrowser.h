@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-// The page this build tests, or "" where it was given no web build.
+// The page this build tests, or "" where it was given no web build or found no Emscripten.
 extern const std::string webPage;
 
 // What is wrong with the page this build was given (none at its place, or one older than a file
@@ -17,8 +17,8 @@ extern const std::string webPage;
 // found Emscripten is given its page, which its tests then fail without.
 std::string webPageFault();
 
-// Why the page cannot be opened here (no web build, no browser or no Node.js), or "" when it
-// can.
+// Why the page cannot be opened here (no web build or no Emscripten, no browser or no Node.js),
+// or "" when it can.
 std::string whyNoWebPage();
 
 // What the browser made of a page, as the driver reports it.
