@@ -2,7 +2,8 @@
 // file system and draws it with its software WebGL2 (SwiftShader). The canvas as the browser
 // shows it is compared, at points worked out from the camera, with the linear fog formula, as the
 // desktop frame tests do, and pixel for pixel with the desktop shader companion's frame on the
-// same pictures. tests/support/headlessChromium.mjs drives the browser.
+// same pictures; and what the page says, in place of the canvas, where it cannot draw.
+// tests/support/headlessChromium.mjs drives the browser.
 
 #include "tests/program/fogProgram.h"
 #include "tests/program/programTextures.h"
