@@ -4,8 +4,8 @@
 // shows, and must import only DLLs that come with Windows or lie beside it; and the DLL build's
 // installed program, run from its tree, must draw the Linux build's frame.
 
-#include "tests/program/fogProgram.h"
 #include "tests/program/programTextures.h"
+#include "tests/program/programWindow.h"
 #include "tests/scene/sceneCamera.h"
 #include "tests/support/colour.h"
 #include "tests/support/text.h"

@@ -2,10 +2,10 @@
 // its window read back and compared, at points worked out from the camera, with the linear fog
 // formula.
 
-#include "tests/program/fogProgram.h"
 #include "tests/program/mesaDrivers.h"
 #include "tests/program/programTest.h"
 #include "tests/program/programTextures.h"
+#include "tests/program/programWindow.h"
 #include "tests/scene/sceneCamera.h"
 #include "tests/scene/sceneFog.h"
 #include "tests/scene/scenePoints.h"

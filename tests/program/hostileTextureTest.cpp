@@ -5,9 +5,9 @@
 
 #include "texture/textureFile.h"
 
-#include "tests/program/fogProgram.h"
 #include "tests/program/programTest.h"
 #include "tests/program/programTextures.h"
+#include "tests/program/programWindow.h"
 #include "tests/scene/scenePoints.h"
 
 #include <filesystem>

@@ -4,7 +4,7 @@
 // show.
 
 #include "tests/scene/sceneShape.h"
-#include "tests/support/runningProgram.h"
+#include "tests/support/childProcess.h"
 #include "tools/bitmap.h"
 
 #include <ostream>

@@ -2,8 +2,8 @@
 // licences of what is linked into the executable, in one folder; and the frame the unpacked
 // program shows under Wine, which must be the Linux build's on the same pictures.
 
-#include "tests/program/fogProgram.h"
 #include "tests/program/programTextures.h"
+#include "tests/program/programWindow.h"
 #include "tests/scene/sceneCamera.h"
 #include "tests/support/text.h"
 

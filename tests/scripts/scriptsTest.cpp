@@ -3,8 +3,8 @@
 // one line with a command that apt-get accepts; and every tool the scripts call comes from a
 // package that its script installs, which the table below says and dpkg confirms.
 
-#include "tests/program/fogProgram.h"
 #include "tests/program/programTextures.h"
+#include "tests/program/programWindow.h"
 #include "tests/scene/sceneCamera.h"
 #include "tests/support/colour.h"
 #include "tests/support/text.h"

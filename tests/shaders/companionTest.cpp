@@ -3,10 +3,10 @@
 // rejects, each told in words with a failing status; and the calls of a run, where everything is
 // built once and a frame only clears, places the camera and draws the table's corners.
 
-#include "tests/program/fogProgram.h"
 #include "tests/program/mesaDrivers.h"
 #include "tests/program/programTest.h"
 #include "tests/program/programTextures.h"
+#include "tests/program/programWindow.h"
 #include "tests/program/tracedRun.h"
 #include "tests/scene/sceneCamera.h"
 #include "tests/scene/sceneShape.h"

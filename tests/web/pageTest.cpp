@@ -4,13 +4,13 @@
 // desktop frame tests do, and pixel for pixel with the desktop shader companion's frame on the
 // same pictures. tests/support/headlessChromium.mjs drives the browser.
 
-#include "tests/program/fogProgram.h"
 #include "tests/program/programTextures.h"
+#include "tests/program/programWindow.h"
 #include "tests/scene/sceneCamera.h"
 #include "tests/scene/sceneFog.h"
 #include "tests/scene/scenePoints.h"
+#include "tests/support/childProcess.h"
 #include "tests/support/colour.h"
-#include "tests/support/runningProgram.h"
 #include "tests/support/text.h"
 #include "tests/web/pageInBrowser.h"
 

@@ -3,7 +3,7 @@
 // and every Wine process of the test are gone soon after it ends; and the launcher ends as the
 // test does.
 
-#include "tests/support/runningProgram.h"
+#include "tests/support/childProcess.h"
 #include "tests/support/text.h"
 
 #include <chrono>

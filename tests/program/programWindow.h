@@ -7,7 +7,7 @@
 // companion).
 
 #include "tests/scene/sceneCamera.h"
-#include "tests/support/runningProgram.h"
+#include "tests/support/childProcess.h"
 #include "tests/support/window.h"
 
 #include <functional>

@@ -1,4 +1,4 @@
-#include "tests/program/fogProgram.h"
+#include "tests/program/programWindow.h"
 
 #include "tests/scene/sceneCamera.h"
 #include "tests/scene/sceneFog.h"
