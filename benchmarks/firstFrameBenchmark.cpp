@@ -32,6 +32,8 @@
 #include <thread>
 #include <vector>
 
+using namespace expected;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+using namespace expected;
+
 namespace {
 
 std::string base64(const std::string &bytes)

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+using namespace expected;
+
 namespace {
 
 // What one pixel row down the middle of the pit's back wall shows, at the depth it sees.

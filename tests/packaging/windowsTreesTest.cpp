@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+using namespace expected;
+
 namespace {
 
 // The DLLs that come with every Windows the program runs on, by the names a program imports

@@ -25,6 +25,8 @@
 #include <map>
 #include <set>
 
+using namespace expected;
+
 namespace {
 
 // The program's own calls before its first frame: those of the window system, the toolkit's

@@ -18,6 +18,8 @@
 #include <map>
 #include <tuple>
 
+using namespace expected;
+
 namespace {
 
 class DrawnFrame : public ProgramTest,

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+using namespace expected;
+
 namespace {
 
 namespace fs = std::filesystem;

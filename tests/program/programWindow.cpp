@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+using namespace expected;
+
 namespace {
 
 std::vector<std::string> commandLine(const ProgramOptions &options)

@@ -91,7 +91,7 @@ class ProgramWindow {
 
     // The frame with the extension at work, in a window of the given size: read once it is a
     // finished frame (FinishedFrame) whose pit floor shows the pure fog colour.
-    Capture foggedFrame(WindowSize size = openingWindow);
+    Capture foggedFrame(expected::WindowSize size = expected::openingWindow);
 
     // Covers the window, does whileCovered and takes the cover away, with the program held still
     // meanwhile. Fails the test unless the window then shows the cover's colour, which the scene

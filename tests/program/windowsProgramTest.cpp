@@ -14,6 +14,8 @@
 #include <set>
 #include <sstream>
 
+using namespace expected;
+
 namespace {
 
 // The files in the ZIP, with their folders, leaving out the folders' own entries.

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace expected;
+
 namespace {
 
 // The table holds no texture coordinates: drawQuad gives every quad the same four, and checking

@@ -21,6 +21,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace expected;
+
 namespace {
 
 const std::string source = PROJECT_SOURCE;

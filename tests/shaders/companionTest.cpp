@@ -25,6 +25,8 @@
 #include <sys/wait.h>
 #include <tuple>
 
+using namespace expected;
+
 namespace {
 
 ProgramOptions companion()

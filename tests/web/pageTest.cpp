@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+using namespace expected;
+
 namespace {
 
 const std::string &page = webPage;
