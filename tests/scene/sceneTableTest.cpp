@@ -4,7 +4,7 @@
 // surfaces in the order they are painted.
 
 #include "scene/scene.h"
-#include "texture/texture.h"
+#include "texture/textureSlots.h"
 
 #include "tests/scene/sceneShape.h"
 #include "tests/scene/tableQuads.h"
