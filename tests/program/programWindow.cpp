@@ -66,9 +66,13 @@ bool programIsWindows()
     return std::filesystem::path(programCommand().back()).extension() == ".exe";
 }
 
+std::string lineEnd()
+{
+    return programIsWindows() ? "\r\n" : "\n";
+}
+
 const std::string notFoundLine =
-    std::string("EXT_fog_coord not found, you may need a newer driver!") +
-    (programIsWindows() ? "\r\n" : "\n");
+    std::string("EXT_fog_coord not found, you may need a newer driver!") + lineEnd();
 
 std::string asanOptionsWith(const std::string &more)
 {

@@ -37,8 +37,11 @@ bool programIsWindows();
             GTEST_SKIP() << "not for the Windows program: " << (reason);                           \
     } while (false)
 
-// The message line, ended as the program's platform ends lines: Windows' C runtime writes "\r\n"
-// to standard output.
+// The end of a line as the program under test's platform writes it to standard output: Windows'
+// C runtime writes "\r\n".
+std::string lineEnd();
+
+// The message line, ended as the program's platform ends lines.
 extern const std::string notFoundLine;
 
 // An environment in which Mesa's extension string lists only extensions from before 1999, and

@@ -207,7 +207,7 @@ TEST(RequirePackages, AsAUserWhoCannotInstallPrintsOneLineWithACommandThatAptGet
                                          "--clear-groups", "--reset-env"});
     ChildProcess run(command, folder.path());
     const int status = run.waitForExit(std::chrono::seconds(60));
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
+    ASSERT_TRUE(endedNormallyWithStatus(status, 1));
     const std::string said = run.errorOutputSoFar();
     ASSERT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 

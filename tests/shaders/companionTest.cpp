@@ -22,7 +22,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <sys/wait.h>
 #include <tuple>
 
 using namespace expected;
@@ -32,25 +31,6 @@ namespace {
 ProgramOptions companion()
 {
     return ProgramOptions().withCommand(companionCommand()).withWindowTitle(companionWindowTitle);
-}
-
-// Windows' C runtime ends lines with "\r\n".
-std::string lineEnd()
-{
-    return programIsWindows() ? "\r\n" : "\n";
-}
-
-// Whether a wait status says that the program ended by itself with a status other than 0.
-testing::AssertionResult endedWithAFailingStatus(int status)
-{
-    if (status == -1)
-        return testing::AssertionFailure() << "the program is still running";
-    if (!WIFEXITED(status))
-        return testing::AssertionFailure()
-               << "the program was ended by signal " << WTERMSIG(status);
-    if (WEXITSTATUS(status) == 0)
-        return testing::AssertionFailure() << "the program ended with status 0";
-    return testing::AssertionSuccess();
 }
 
 struct PictureSet {

@@ -237,16 +237,51 @@ std::string commandOutput(const std::vector<std::string> &command,
     return program.outputSoFar();
 }
 
-testing::AssertionResult endedNormallyWithStatusZero(int waitStatus)
+namespace {
+
+// How a program ended, as a wait status from waitForExit says: "is still running", "was killed by
+// signal 9 (Killed)" or "ended with status 3".
+std::string howItEnded(int waitStatus)
 {
     if (waitStatus == -1)
-        return testing::AssertionFailure() << "is still running";
+        return "is still running";
     if (WIFSIGNALED(waitStatus))
-        return testing::AssertionFailure() << "was killed by signal " << WTERMSIG(waitStatus)
-                                           << " (" << strsignal(WTERMSIG(waitStatus)) << ")";
+        return "was killed by signal " + std::to_string(WTERMSIG(waitStatus)) + " (" +
+               strsignal(WTERMSIG(waitStatus)) + ")";
     if (!WIFEXITED(waitStatus))
-        return testing::AssertionFailure() << "has not ended (wait status " << waitStatus << ")";
-    if (WEXITSTATUS(waitStatus) != 0)
-        return testing::AssertionFailure() << "ended with status " << WEXITSTATUS(waitStatus);
-    return testing::AssertionSuccess() << "ended normally with status 0";
+        return "has not ended (wait status " + std::to_string(waitStatus) + ")";
+    return "ended with status " + std::to_string(WEXITSTATUS(waitStatus));
+}
+
+bool endedNormally(int waitStatus)
+{
+    return waitStatus != -1 && WIFEXITED(waitStatus);
+}
+
+} // namespace
+
+testing::AssertionResult endedNormallyWithStatusZero(int waitStatus)
+{
+    return endedNormallyWithStatus(waitStatus, 0);
+}
+
+testing::AssertionResult endedNormallyWithStatus(int waitStatus, int exitStatus)
+{
+    if (!endedNormally(waitStatus) || WEXITSTATUS(waitStatus) != exitStatus)
+        return testing::AssertionFailure() << howItEnded(waitStatus);
+    return testing::AssertionSuccess() << "ended normally with status " << exitStatus;
+}
+
+testing::AssertionResult endedWithAFailingStatus(int waitStatus)
+{
+    if (!endedNormally(waitStatus) || WEXITSTATUS(waitStatus) == 0)
+        return testing::AssertionFailure() << howItEnded(waitStatus);
+    return testing::AssertionSuccess() << howItEnded(waitStatus);
+}
+
+testing::AssertionResult endedBySignal(int waitStatus, int signal)
+{
+    if (waitStatus == -1 || !WIFSIGNALED(waitStatus) || WTERMSIG(waitStatus) != signal)
+        return testing::AssertionFailure() << howItEnded(waitStatus);
+    return testing::AssertionSuccess() << howItEnded(waitStatus);
 }

@@ -96,7 +96,12 @@ std::string commandOutput(const std::vector<std::string> &command,
                           const std::vector<std::string> &extraEnv = {},
                           const std::string &workDir = "");
 
-// Whether a wait status from waitForExit says that the program ended by itself with status 0.
-// A program killed by a signal has no exit status at all, so the message tells a signal, another
-// status and a program still running apart.
+// Whether a wait status from waitForExit says that the program ended by itself with status 0, with
+// the given status, or with a status other than 0. A program killed by a signal has no exit status
+// at all, so each message tells a signal, another status and a program still running apart.
 testing::AssertionResult endedNormallyWithStatusZero(int waitStatus);
+testing::AssertionResult endedNormallyWithStatus(int waitStatus, int exitStatus);
+testing::AssertionResult endedWithAFailingStatus(int waitStatus);
+
+// Whether a wait status from waitForExit says that the program was killed by the signal.
+testing::AssertionResult endedBySignal(int waitStatus, int signal);

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <sstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -235,8 +234,7 @@ TEST_P(PictureTool, ReportsAFailureToWriteWithAMessageAndANonZeroStatus)
     ChildProcess tool(command, scratch.path());
     const int status = tool.waitForExit();
     ASSERT_NE(status, -1) << tool.waitRanOut("make-textures to end", patience);
-    ASSERT_TRUE(WIFEXITED(status)) << "make-textures did not end by itself";
-    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(endedWithAFailingStatus(status));
     EXPECT_NE(tool.errorOutputSoFar().find(GetParam().message), std::string::npos)
         << "make-textures said: " << tool.errorOutputSoFar();
 }
