@@ -7,6 +7,7 @@
 #include "tests/program/programWindow.h"
 #include "tests/scene/sceneCamera.h"
 #include "tests/support/colour.h"
+#include "tests/support/frameDifference.h"
 #include "tests/support/text.h"
 
 #include <algorithm>
@@ -300,10 +301,7 @@ TEST_P(RunScriptWithoutADisplay,
     ASSERT_EQ(saved.height, windowSide);
     ASSERT_EQ(shown.width, saved.width);
     ASSERT_EQ(shown.height, saved.height);
-    const auto differing = std::mismatch(saved.pixels.begin(), saved.pixels.end(),
-                                         shown.pixels.begin(), [](Rgb a, Rgb b) { return a == b; });
-    EXPECT_TRUE(differing.first == saved.pixels.end())
-        << "the first pixel that differs is number " << differing.first - saved.pixels.begin();
+    EXPECT_TRUE(matchesPixelForPixel(saved, shown)) << "against the window's frame";
 
     // The commands that are programs on the PATH, not the scripts' functions, bash's builtins or
     // the build's own programs.

@@ -12,6 +12,7 @@
 #include "tests/scene/sceneShape.h"
 #include "tests/scene/tableQuads.h"
 #include "tests/support/colour.h"
+#include "tests/support/frameDifference.h"
 #include "tests/support/text.h"
 #include "tests/support/virtualDisplay.h"
 
@@ -81,25 +82,9 @@ TEST_P(SameFrame, AsTheFixedFunctionProgramWithinOneLevelAtEveryPixel)
     ASSERT_EQ(shaders.width, fixedFunction.width);
     ASSERT_EQ(shaders.height, fixedFunction.height);
 
-    size_t differing = 0, worst = 0;
-    int largest = 0;
-    for (size_t i = 0; i < shaders.pixels.size(); ++i) {
-        const Rgb a = shaders.pixels[i], b = fixedFunction.pixels[i];
-        const int difference =
-            std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-        if (difference > 0)
-            ++differing;
-        if (difference > largest) {
-            largest = difference;
-            worst = i;
-        }
-    }
-    std::printf("%zu of %zu pixels differ, by at most %d in 255\n", differing,
-                shaders.pixels.size(), largest);
-    EXPECT_LE(largest, 1) << "pixel (" << worst % shaders.width << ", " << worst / shaders.width
-                          << ") shows " << describe(shaders.pixels[worst]) << " where the "
-                          << "fixed-function program shows "
-                          << describe(fixedFunction.pixels[worst]);
+    std::printf("%s\n", describe(frameDifference(shaders, fixedFunction)).c_str());
+    EXPECT_TRUE(matchesWithin(shaders, fixedFunction, 1))
+        << "against the fixed-function program's frame";
 }
 
 INSTANTIATE_TEST_SUITE_P(Companion, SameFrame,
