@@ -1,5 +1,6 @@
 #include "tests/support/childProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -207,6 +208,42 @@ long ChildProcess::cpuTicks() const
             system = std::stol(field);
     }
     return user + system;
+}
+
+std::vector<std::string> ChildProcess::mappedFiles() const
+{
+    std::vector<std::string> files;
+    std::error_code unreadable;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc", unreadable)) {
+        // Field 5 of /proc/PID/stat is the process group, counted from the name's closing
+        // parenthesis as in cpuTicks.
+        const std::string process = entry.path().filename().string();
+        if (process.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const size_t nameEnd = text.rfind(')');
+        if (nameEnd == std::string::npos)
+            continue;
+        std::istringstream fields(text.substr(nameEnd + 2));
+        std::string state;
+        long group = -1;
+        if (!(fields >> state >> group >> group) || group != pid_)
+            continue;
+        // Each line of maps ends with the mapped file's path, after five fields, for a mapping of
+        // a file.
+        std::ifstream maps(entry.path() / "maps");
+        std::string line;
+        while (std::getline(maps, line)) {
+            const size_t path = line.find(" /");
+            if (path == std::string::npos)
+                continue;
+            const std::string file = line.substr(path + 1);
+            if (std::find(files.begin(), files.end(), file) == files.end())
+                files.push_back(file);
+        }
+    }
+    return files;
 }
 
 ScratchFolder::ScratchFolder()

@@ -57,6 +57,11 @@ class ChildProcess {
     // The processor time the program has used so far, in clock ticks.
     long cpuTicks() const;
 
+    // The files that the processes of the program's group have mapped into memory, their
+    // executables among them, and under Wine the Windows program that Wine loaded: what really
+    // runs, whatever command started it. Each path once, canonical.
+    std::vector<std::string> mappedFiles() const;
+
   private:
     void collect(int waitMs);
 
