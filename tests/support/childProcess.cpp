@@ -220,8 +220,12 @@ std::vector<std::string> ChildProcess::mappedFiles() const
         const std::string process = entry.path().filename().string();
         if (process.find_first_not_of("0123456789") != std::string::npos)
             continue;
+        // Read through the stream's own functions, which take a read that fails, as it does for
+        // a process that ends meanwhile, for the end of the file, where an istreambuf_iterator
+        // throws.
         std::ifstream stat(entry.path() / "stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        std::string text;
+        std::getline(stat, text);
         const size_t nameEnd = text.rfind(')');
         if (nameEnd == std::string::npos)
             continue;
