@@ -10,7 +10,7 @@
 # above all, which holds the fuzzing test alone.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
-source "$(dirname "$0")/windows/windows.sh"
+source "$(dirname "$0")/scripts/windows.sh"
 source "$(dirname "$0")/scripts/web.sh"
 
 require_packages "${build_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}" \
