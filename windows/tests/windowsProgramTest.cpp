@@ -95,9 +95,8 @@ TEST(WindowsPackage, CarriesTheProjectsLicenceAndTheNoticesOfWhatIsLinkedIn)
     ASSERT_FALSE(package.folder.empty());
     EXPECT_EQ(fileContents(package.file("LICENSE.txt")),
               fileContents(std::string(PROJECT_SOURCE) + "/LICENSE"));
-    EXPECT_EQ(
-        fileContents(package.file("freeglut-NOTICES.txt")),
-        fileContents(std::string(PROJECT_SOURCE) + "/windows/package/freeglut-NOTICES.txt"));
+    EXPECT_EQ(fileContents(package.file("freeglut-NOTICES.txt")),
+              fileContents(std::string(PROJECT_SOURCE) + "/windows/package/freeglut-NOTICES.txt"));
 
     // freeglut's own notice, and the mingw-w64 runtime's for the code under the Zope Public
     // License and the gdtoa notice.
