@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # spacedCloneTest.sh SOURCE SCRATCH VERSION: copies the files of the checkout SOURCE that git
-# knows (tracked, or new and not ignored) to "SCRATCH/My Projects/fog é", a folder whose path has
+# knows (tracked, or new and not ignored), or all of a SOURCE that is no checkout, to "SCRATCH/My Projects/fog é", a folder whose path has
 # a space and a letter outside ASCII, as a user's folders on Windows have as a rule, and there
 # builds and runs what a user builds and runs, each the way a user does: the program and its
 # shader companion through ./run.sh, without a display, saving their frames; the web page through
 # ./run.sh web, where Emscripten is; both Windows builds, where the cross compiler and Wine are, as
-# test.sh builds them; and the figure through scripts/figure.sh. Each step must end with status 0
+# test.sh builds them; the figure through scripts/figure.sh; and, where the page was built, the
+page's tests in the figure's build, in headless Chromium. Each step must end with status 0
 # and leave its output file; every step runs, and each failure says which step, with the end of
 # its output. The copy is removed once every step has passed, and left for a look otherwise.
 #
@@ -19,15 +20,17 @@ copy="$scratch/My Projects/fog é"
 
 rm -rf "$scratch"
 mkdir -p "$copy" || exit 1
-if ! files=$(git -C "$source" ls-files --cached --others --exclude-standard); then
-    echo "$source is not a git checkout, so there is nothing to copy" >&2
-    exit 1
+if files=$(git -C "$source" ls-files --cached --others --exclude-standard 2>/dev/null); then
+    while IFS= read -r file; do
+        # A tracked file deleted in the checkout is not copied.
+        [ -e "$source/$file" ] || continue
+        (cd "$source" && cp -p --parents -- "$file" "$copy/") || exit 1
+    done <<<"$files"
+else
+    # Not a git checkout, as an unpacked archive: everything but the builds and the downloads.
+    tar -C "$source" --exclude='./build*' --exclude=./dependencies -cf - . | tar -C "$copy" -xf - ||
+        exit 1
 fi
-while IFS= read -r file; do
-    # A tracked file deleted in the checkout is not copied.
-    [ -e "$source/$file" ] || continue
-    (cd "$source" && cp -p --parents -- "$file" "$copy/") || exit 1
-done <<<"$files"
 [ ! -d "$source/dependencies" ] || ln -s "$source/dependencies" "$copy/dependencies" || exit 1
 # The figure step must make its figure, not find the copied one.
 rm -f "$copy/docs/fog-figure.svg"
@@ -78,6 +81,10 @@ if possible windows_build_possible; then
         bash -c 'source scripts/setup.sh && source scripts/windows.sh && build_windows'
 fi
 step figure docs/fog-figure.svg scripts/figure.sh
+if [ -s "$copy/build-web/volumetric-fog.html" ]; then
+    step page-tests "" bash -c \
+        'cmake --build --preset default --target page-test && ctest --test-dir build/tests/web'
+fi
 
 if [ ${#failed[@]} -ne 0 ]; then
     echo "Failed from a folder named like \"My Projects/fog é\": ${failed[*]}" >&2
