@@ -4,11 +4,12 @@
 # marked ALSO_WINDOWS are named Windows.* and WindowsDll.*, and their shader companions',
 # WindowsShaders.* and WindowsDllShaders.*, for the executables also marked ALSO_SHADERS.
 #
-# Each Windows program the tests run gets a launcher (fog_environment_launcher) that sets the environment of its Wine runs and points the
-# test executables that run through it at that program and at Wine. The test WinePrefix makes the
-# Wine prefix that those runs share, as the set-up of the fixture wine: the first use of a fresh
-# prefix updates it, which takes a while. Each test then runs on a prefix of its own made from the
-# shared one, with a wineserver of its own (tests/own-wine-server.sh).
+# Each Windows program the tests run gets a launcher (fog_environment_launcher), the shader
+# companions' with their title from tests/ (shaderTitle), that sets the environment of its Wine runs
+# and points the test executables that run through it at that program and at Wine. The test
+# WinePrefix makes the Wine prefix that those runs share, as the set-up of the fixture wine: the
+# first use of a fresh prefix updates it, which takes a while. Each test then runs on a prefix of
+# its own made from the shared one, with a wineserver of its own (tests/own-wine-server.sh).
 #
 # The set-up ends once wineboot's wineserver has ended by itself, shortly after wineboot: the
 # server writes the registry back as it ends, and each test copies it. Stopped at once instead,

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# spacedCloneTest.sh SOURCE SCRATCH VERSION: copies the files of the checkout SOURCE that git
-# knows (tracked, or new and not ignored), or all of a SOURCE that is no checkout, to "SCRATCH/My Projects/fog é", a folder whose path has
-# a space and a letter outside ASCII, as a user's folders on Windows have as a rule, and there
-# builds and runs what a user builds and runs, each the way a user does: the program and its
-# shader companion through ./run.sh, without a display, saving their frames; the web page through
-# ./run.sh web, where Emscripten is; both Windows builds, where the cross compiler and Wine are, as
-# test.sh builds them; the figure through scripts/figure.sh; and, where the page was built, the
-page's tests in the figure's build, in headless Chromium. Each step must end with status 0
-# and leave its output file; every step runs, and each failure says which step, with the end of
-# its output. The copy is removed once every step has passed, and left for a look otherwise.
+# spacedCloneTest.sh SOURCE SCRATCH VERSION: copies the files of the checkout SOURCE that git knows
+# (tracked, or new and not ignored), or all of a SOURCE that is no checkout, to "SCRATCH/My
+# Projects/fog é", a folder whose path has a space and a letter outside ASCII, as a user's folders
+# on Windows have as a rule, and there builds and runs what a user builds and runs, each the way a
+# user does: the program and its shader companion through ./run.sh, without a display, saving their
+# frames; the web page through ./run.sh web, where Emscripten is; both Windows builds, where the
+# cross compiler and Wine are, as test.sh builds them; the figure through scripts/figure.sh; and,
+# where the page was built, the page's tests in the figure's build, in headless Chromium. Each step
+# must end with status 0 and leave its output file; every step runs, and each failure says which
+# step, with the end of its output. The copy is removed once every step has passed, and left for a
+# look otherwise.
 #
 # freeglut's download for the Windows builds, in SOURCE/dependencies/ where one has been made,
 # is shared through a link rather than fetched again; its build is the copy's own.
