@@ -5,13 +5,14 @@
 // same pictures; and what the page says, in place of the canvas, where it cannot draw.
 // tests/support/headlessChromium.mjs drives the browser.
 
-#include "tests/program/fogProgram.h"
 #include "tests/program/programTextures.h"
+#include "tests/program/programWindow.h"
 #include "tests/scene/sceneCamera.h"
 #include "tests/scene/sceneFog.h"
 #include "tests/scene/scenePoints.h"
+#include "tests/support/childProcess.h"
 #include "tests/support/colour.h"
-#include "tests/support/runningProgram.h"
+#include "tests/support/frameDifference.h"
 #include "tests/support/text.h"
 #include "tests/web/pageInBrowser.h"
 
@@ -24,6 +25,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+using namespace expected;
 
 namespace {
 
@@ -124,12 +127,7 @@ TEST_F(WebPage, GivesAScriptReadingTheCanvasBackTheFrameItShows)
 {
     const PageReport report = openPage(page);
     ASSERT_TRUE(report.isShown("canvas"));
-    ASSERT_EQ(report.readBack.width, report.frame.width);
-    ASSERT_EQ(report.readBack.height, report.frame.height);
-    int differing = 0;
-    for (size_t i = 0; i < report.frame.pixels.size(); ++i)
-        differing += !(report.readBack.pixels[i] == report.frame.pixels[i]);
-    EXPECT_EQ(differing, 0) << "of " << report.frame.pixels.size() << " pixels read back";
+    EXPECT_TRUE(matchesPixelForPixel(report.readBack, report.frame));
 }
 
 // Each listing is its shader file as the page compiles it: OpenGL ES 3.0's version line and
@@ -268,27 +266,17 @@ TEST_F(WebPage, ShowsTheDesktopShaderCompanionsFrameOnTheShippedPictures)
     ASSERT_EQ(report.frame.width, desktop.width);
     ASSERT_EQ(report.frame.height, desktop.height);
 
-    int differing = 0, beyondTwo = 0, largest = 0;
-    double summed = 0;
-    for (size_t i = 0; i < desktop.pixels.size(); ++i) {
-        const Rgb a = report.frame.pixels[i], b = desktop.pixels[i];
-        const int channels[] = {std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)};
-        const int difference = *std::max_element(std::begin(channels), std::end(channels));
-        differing += difference > 0;
-        beyondTwo += difference > 2;
-        largest = std::max(largest, difference);
-        summed += channels[0] + channels[1] + channels[2];
-    }
-    const int pixels = static_cast<int>(desktop.pixels.size());
-    const double mean = summed / (3.0 * pixels);
-    std::cout << differing << " of " << pixels << " pixels differ from the desktop companion's "
-              << "frame, " << beyondTwo << " of them by more than 2 in 255, the most by " << largest
-              << "; the mean difference is " << mean << " in 255\n";
-    RecordProperty("differingPixels", differing);
+    const FrameDifference difference = frameDifference(report.frame, desktop);
+    const int pixels = static_cast<int>(difference.pixels);
+    const int beyondTwo = static_cast<int>(difference.differingByMoreThan(2));
+    std::cout << "Against the desktop companion's frame: " << describe(difference) << "; "
+              << beyondTwo << " by more than 2 in 255\n";
+    RecordProperty("differingPixels", static_cast<int>(difference.differing));
     RecordProperty("pixelsBeyondTwoLevels", beyondTwo);
-    RecordProperty("largestDifference", largest);
-    EXPECT_LE(beyondTwo, pixels * 3 / 100) << "more than 3 % of the pixels differ by more than 2";
-    EXPECT_LT(mean, 0.5);
+    RecordProperty("largestDifference", difference.largest);
+    EXPECT_LE(beyondTwo, pixels * 3 / 100)
+        << "more than 3 % of the pixels differ by more than 2: " << describe(difference);
+    EXPECT_LT(difference.mean, 0.5) << describe(difference);
 }
 
 class WebPageFrame : public WebPage, public testing::WithParamInterface<TextureSetting> {
