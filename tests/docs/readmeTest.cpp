@@ -1,6 +1,7 @@
 // The README's facts held to the tree: each name its code tables give is defined in the file its
-// row gives, each line of its code blocks is a line of a file the paragraph above it names, and
-// its list of the Windows ZIP's contents is what the ZIP holds.
+// row gives, each line of its code blocks is a line of a file the paragraph above it names, each
+// of its links and those of docs/ leads somewhere, and its list of the Windows ZIP's contents is
+// what the ZIP holds.
 
 #include "tests/support/runningProgram.h"
 #include "tests/support/text.h"
@@ -248,8 +249,73 @@ TEST(ReadmeCodeBlocks, CopyOnlyLinesOfTheFilesTheirParagraphNames)
     EXPECT_GE(blocks, 5) << "the README's code blocks were not found in " << readmePath;
 }
 
+// A heading's anchor as GitHub makes it: in lower case, with spaces made hyphens and every other
+// mark but hyphens and underscores left out.
+std::string anchorOf(const std::string &heading)
+{
+    std::string anchor;
+    for (char c : heading) {
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_')
+            anchor += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        else if (c == ' ')
+            anchor += '-';
+    }
+    return anchor;
+}
+
+// The anchors of a Markdown file's headings, outside its code blocks.
+std::set<std::string> anchorsIn(const std::string &path)
+{
+    std::set<std::string> anchors;
+    std::istringstream text(fileContents(path));
+    bool inBlock = false;
+    for (std::string line; std::getline(text, line);) {
+        if (line.rfind("```", 0) == 0)
+            inBlock = !inBlock;
+        else if (!inBlock && line.rfind('#', 0) == 0)
+            anchors.insert(anchorOf(line.substr(line.find_first_not_of("# "))));
+    }
+    return anchors;
+}
+
+TEST(ReadmeLinks, LeadToFilesAndHeadingsOfTheTree)
+{
+    std::vector<std::string> documents = {readmePath};
+    for (const auto &entry : std::filesystem::directory_iterator(projectSource + "/docs"))
+        if (entry.path().extension() == ".md")
+            documents.push_back(entry.path().string());
+
+    int links = 0;
+    for (const std::string &document : documents) {
+        SCOPED_TRACE(document);
+        const std::string text = fileContents(document);
+        const std::filesystem::path folder = std::filesystem::path(document).parent_path();
+        // Each link's target, from "](" to its closing parenthesis; a web address is left alone.
+        for (size_t at = text.find("]("); at != std::string::npos; at = text.find("](", at + 1)) {
+            const size_t end = text.find(')', at);
+            const std::string target = text.substr(at + 2, end - at - 2);
+            if (target.find("://") != std::string::npos)
+                continue;
+            ++links;
+            const size_t hash = target.find('#');
+            const std::string file = target.substr(0, hash);
+            const std::string path = file.empty() ? document : (folder / file).string();
+            if (!std::filesystem::exists(path)) {
+                ADD_FAILURE() << target << " leads to no file of the tree";
+                continue;
+            }
+            if (hash != std::string::npos) {
+                EXPECT_EQ(anchorsIn(path).count(target.substr(hash + 1)), 1u)
+                    << target << " leads to no heading of " << path;
+            }
+        }
+    }
+    EXPECT_GE(links, 10) << "no links were found in the README and docs/";
+}
+
 // The README's list of the ZIP's contents: the names in the bullets that follow the paragraph
-// naming zip, each in the folder that paragraph names (the ZIP's name without .zip, and a slash).
+// naming zip (alone or in its folder), each in the folder that paragraph names (the ZIP's name
+// without .zip, and a slash).
 std::set<std::string> readmeZipContents(const std::string &zip)
 {
     const std::string stem = zip.substr(0, zip.rfind(".zip"));
@@ -260,7 +326,7 @@ std::set<std::string> readmeZipContents(const std::string &zip)
         const std::vector<std::string> spans = codeSpans(line.text);
         if (!inParagraph && !inList) {
             for (const std::string &span : spans)
-                inParagraph = inParagraph || span == zip;
+                inParagraph = inParagraph || std::filesystem::path(span).filename() == zip;
         }
         if (inParagraph) {
             for (const std::string &span : spans)
