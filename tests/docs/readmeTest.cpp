@@ -3,7 +3,7 @@
 // of its links and those of docs/ leads somewhere, and its list of the Windows ZIP's contents is
 // what the ZIP holds.
 
-#include "tests/support/runningProgram.h"
+#include "tests/support/childProcess.h"
 #include "tests/support/text.h"
 
 #include <cctype>
