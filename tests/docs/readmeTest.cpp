@@ -1,14 +1,16 @@
 // The README's facts held to the tree: each name its code tables give is defined in the file its
 // row gives, each line of its code blocks is a line of a file the paragraph above it names, each
 // of its links and those of docs/ leads somewhere, and its list of the Windows ZIP's contents is
-// what the ZIP holds.
+// what the ZIP holds; and the building notes list every option the build declares.
 
 #include "tests/support/childProcess.h"
 #include "tests/support/text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,20 +21,25 @@ namespace {
 const std::string projectSource = PROJECT_SOURCE;
 const std::string readmePath = projectSource + "/README.md";
 
-// The README's lines, each with its line number, counted from 1.
+// A file's lines, each with its line number, counted from 1.
 struct Line {
     int number;
     std::string text;
 };
 
-std::vector<Line> readmeLines()
+std::vector<Line> linesOf(const std::string &path)
 {
-    std::istringstream readme(fileContents(readmePath));
+    std::istringstream file(fileContents(path));
     std::vector<Line> lines;
     std::string text;
-    for (int number = 1; std::getline(readme, text); ++number)
+    for (int number = 1; std::getline(file, text); ++number)
         lines.push_back({number, text});
     return lines;
+}
+
+std::vector<Line> readmeLines()
+{
+    return linesOf(readmePath);
 }
 
 // The text between each pair of backticks in text.
@@ -63,32 +70,31 @@ std::vector<std::string> cells(const std::string &row)
     return out;
 }
 
-// One row of a code table: the file, the names it gives for that file, and where it stands.
+// One row of a Markdown table: its cells, and the line it stands on.
 struct TableRow {
     int line;
-    std::string file;
-    std::vector<std::string> names;
+    std::vector<std::string> cells;
 };
 
-// The rows of every table whose first two columns are File and Function.
-std::vector<TableRow> codeTableRows()
+// The rows below the heading rows of every table in the file at path whose first columns are
+// headed as columns says.
+std::vector<TableRow> tableRows(const std::string &path, const std::vector<std::string> &columns)
 {
     std::vector<TableRow> rows;
-    bool inCodeTable = false;
-    for (const Line &line : readmeLines()) {
+    bool inTable = false;
+    for (const Line &line : linesOf(path)) {
         if (line.text.empty() || line.text[0] != '|') {
-            inCodeTable = false;
+            inTable = false;
             continue;
         }
         const std::vector<std::string> row = cells(line.text);
-        if (row.size() >= 2 && row[0] == "File" && row[1] == "Function") {
-            inCodeTable = true;
+        if (row.size() >= columns.size() &&
+            std::equal(columns.begin(), columns.end(), row.begin())) {
+            inTable = true;
             continue;
         }
-        if (!inCodeTable || row.size() < 2 || row[0].rfind("---", 0) == 0)
-            continue;
-        const std::vector<std::string> file = codeSpans(row[0]);
-        rows.push_back({line.number, file.size() == 1 ? file[0] : row[0], codeSpans(row[1])});
+        if (inTable && row.size() >= columns.size() && row[0].rfind("---", 0) != 0)
+            rows.push_back({line.number, row});
     }
     return rows;
 }
@@ -157,20 +163,22 @@ TEST(ReadmeNameFinder, FindsADefinitionAndNeitherADeclarationNorAUse)
 
 TEST(ReadmeCodeTables, GiveEachNameWhereItsFileDefinesIt)
 {
-    const std::vector<TableRow> rows = codeTableRows();
+    const std::vector<TableRow> rows = tableRows(readmePath, {"File", "Function"});
     // The program's table and the shader companion's, at the least.
     ASSERT_GE(rows.size(), 10u) << "the README's code tables were not found in " << readmePath;
 
     for (const TableRow &row : rows) {
-        SCOPED_TRACE("README.md line " + std::to_string(row.line) + ": " + row.file);
-        const std::string path = projectSource + "/" + row.file;
+        const std::vector<std::string> files = codeSpans(row.cells[0]);
+        const std::string file = files.size() == 1 ? files[0] : row.cells[0];
+        SCOPED_TRACE("README.md line " + std::to_string(row.line) + ": " + file);
+        const std::string path = projectSource + "/" + file;
         if (!std::filesystem::is_regular_file(path)) {
-            ADD_FAILURE() << row.file << " is not a file of the tree";
+            ADD_FAILURE() << file << " is not a file of the tree";
             continue;
         }
         const std::string source = fileContents(path);
-        for (const std::string &name : row.names)
-            EXPECT_TRUE(definesName(source, name)) << row.file << " does not define " << name;
+        for (const std::string &name : codeSpans(row.cells[1]))
+            EXPECT_TRUE(definesName(source, name)) << file << " does not define " << name;
     }
 }
 
@@ -311,6 +319,33 @@ TEST(ReadmeLinks, LeadToFilesAndHeadingsOfTheTree)
         }
     }
     EXPECT_GE(links, 10) << "no links were found in the README and docs/";
+}
+
+// The names of the cache entries that cmake/options.cmake declares: its options, its settings
+// and what it finds.
+std::set<std::string> declaredOptions()
+{
+    const std::string module = fileContents(projectSource + "/cmake/options.cmake");
+    const std::regex declaration(
+        R"(\b(option|cmake_dependent_option|find_path|find_program|find_file)\(\s*(FOG_\w+))"
+        R"(|\bset\(\s*(FOG_\w+)[^)]*\bCACHE\b)");
+    std::set<std::string> names;
+    for (std::sregex_iterator match(module.begin(), module.end(), declaration), end; match != end;
+         ++match)
+        names.insert((*match)[2].matched ? (*match)[2].str() : (*match)[3].str());
+    return names;
+}
+
+TEST(BuildingNotesOptions, AreTheOptionsThatTheOptionsModuleDeclares)
+{
+    const std::string notes = projectSource + "/docs/building.md";
+    std::set<std::string> listed;
+    for (const TableRow &row : tableRows(notes, {"Option"}))
+        for (const std::string &name : codeSpans(row.cells[0]))
+            listed.insert(name);
+    const std::set<std::string> declared = declaredOptions();
+    ASSERT_GE(declared.size(), 5u) << "cmake/options.cmake declares no options";
+    EXPECT_EQ(listed, declared) << "the options table of " << notes;
 }
 
 // The README's list of the ZIP's contents: the names in the bullets that follow the paragraph
