@@ -1,14 +1,18 @@
 // The shader companion's start as a user meets it when something is missing: every OpenGL version
 // from 3.3 on draws the frame; a window or context that cannot be made for another reason than the
-// driver's version is told as that, with the toolkit's and X's words; and a picture it cannot open
-// is named on standard error, with the folder it looked in.
+// driver's version is told as that, with the toolkit's and X's words; a function that the Windows
+// loader does not find is named in one line; and a picture it cannot open is named on standard
+// error, with the folder it looked in.
 
 #include "tests/program/fogProgram.h"
 #include "tests/program/programTextures.h"
 #include "tests/support/virtualDisplay.h"
 
+#include "tests/support/text.h"
+
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/wait.h>
@@ -163,6 +167,79 @@ TEST(CompanionUnderWine, WithoutADisplaySaysSoAndEndsWithStatusOne)
     EXPECT_NE(lines[0].find("freeglut said \"Failed to create a window"), std::string::npos)
         << lines[0];
 }
+
+#ifdef WITHHOLDING_OPENGL32
+const char withholdingOpengl32[] = WITHHOLDING_OPENGL32;
+#else
+const char withholdingOpengl32[] = "";
+#endif
+
+// The Windows companion, copied into folder with the DLLs beside it, its import of OPENGL32.dll
+// renamed to WITHHELD.dll, a stand-in that forwards every function to opengl32 but has its
+// wglGetProcAddress find nothing for the name in FOG_WITHHELD_GL_FUNCTION. Only the name of the
+// library differs from the shipped program. Returns the command that starts the copy.
+std::vector<std::string> companionOnTheStandIn(const ScratchFolder &folder)
+{
+    std::vector<std::string> command = companionCommand();
+    const std::filesystem::path shipped = command.back();
+    for (const auto &entry : std::filesystem::directory_iterator(shipped.parent_path()))
+        if (entry.path().extension() == ".dll")
+            std::filesystem::copy_file(entry.path(), folder.file(entry.path().filename().string()));
+    std::filesystem::copy_file(withholdingOpengl32, folder.file("WITHHELD.dll"));
+
+    std::string program = fileContents(shipped.string());
+    const std::string imported = "OPENGL32.dll";
+    const size_t at = program.find(imported);
+    EXPECT_NE(at, std::string::npos) << shipped << " does not import " << imported;
+    EXPECT_EQ(program.find(imported, at + 1), std::string::npos) << imported << " twice";
+    if (at != std::string::npos)
+        program.replace(at, imported.size(), "WITHHELD.dll");
+    const std::string copy = folder.file(shipped.filename().string());
+    std::ofstream(copy, std::ios::binary) << program;
+    command.back() = copy;
+    return command;
+}
+
+class CompanionOnTheStandIn : public testing::Test {
+  protected:
+    void SetUp() override
+    {
+        if (!programIsWindows())
+            GTEST_SKIP() << "for the Windows program: on Linux the OpenGL library exports every "
+                            "function the companion calls, and the linker finds them";
+        ASSERT_NE(std::string(withholdingOpengl32), "") << "no stand-in for opengl32.dll built";
+        command = companionOnTheStandIn(folder);
+    }
+
+    ScratchFolder folder;
+    std::vector<std::string> command;
+};
+
+// The stand-in itself changes nothing while it withholds a name that no one asks for.
+TEST_F(CompanionOnTheStandIn, WithholdingNothingItCallsDrawsTheFrame)
+{
+    ProgramWindow program(folder.path(), companion().withCommand(command).withEnvironment(
+                                             {"FOG_WITHHELD_GL_FUNCTION=glNoSuchFunction"}));
+    ASSERT_TRUE(program.windowAppeared());
+    EXPECT_EQ(program.foggedFrame().width, windowSide);
+}
+
+// The first and the last function the loader fetches.
+class CompanionWithoutAFunction : public CompanionOnTheStandIn,
+                                  public testing::WithParamInterface<std::string> {};
+
+TEST_P(CompanionWithoutAFunction, NamesItInOneLineAndEndsWithStatusOne)
+{
+    virtualDisplay();
+    ChildProcess process(command, folder.path(), {"FOG_WITHHELD_GL_FUNCTION=" + GetParam()});
+    EXPECT_TRUE(endedNormallyWithStatusOne(process.waitForExit()));
+    EXPECT_EQ(process.outputSoFar(),
+              GetParam() + " not found, you may need a newer driver!" + lineEnd());
+}
+
+INSTANTIATE_TEST_SUITE_P(Companion, CompanionWithoutAFunction,
+                         testing::Values("glActiveTexture", "glUniformMatrix4fv"),
+                         [](const auto &named) { return named.param; });
 
 // The folder as the program names it: a Windows program sees the Linux folder on drive Z:.
 std::string folderAsTheProgramSeesIt(const std::string &path)
