@@ -2,9 +2,10 @@
 // licences of what is linked into the executable, in one folder; and the frame the unpacked
 // program shows under Wine, which must be the Linux build's on the same pictures.
 
-#include "tests/program/fogProgram.h"
 #include "tests/program/programTextures.h"
+#include "tests/program/programWindow.h"
 #include "tests/scene/sceneCamera.h"
+#include "tests/support/frameDifference.h"
 #include "tests/support/text.h"
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
+
+using namespace expected;
 
 namespace {
 
@@ -95,9 +98,8 @@ TEST(WindowsPackage, CarriesTheProjectsLicenceAndTheNoticesOfWhatIsLinkedIn)
     ASSERT_FALSE(package.folder.empty());
     EXPECT_EQ(fileContents(package.file("LICENSE.txt")),
               fileContents(std::string(PROJECT_SOURCE) + "/LICENSE"));
-    EXPECT_EQ(
-        fileContents(package.file("freeglut-NOTICES.txt")),
-        fileContents(std::string(PROJECT_SOURCE) + "/packaging/windows/freeglut-NOTICES.txt"));
+    EXPECT_EQ(fileContents(package.file("freeglut-NOTICES.txt")),
+              fileContents(std::string(PROJECT_SOURCE) + "/windows/package/freeglut-NOTICES.txt"));
 
     // freeglut's own notice, and the mingw-w64 runtime's for the code under the Zope Public
     // License and the gdtoa notice.
@@ -196,7 +198,7 @@ std::vector<std::filesystem::path> freeglutSourcesLinkedIn()
 
 // Every copyright line of the freeglut sources built into the executable, as its years and
 // holder, is in the notices file the ZIP carries or in freeglut's COPYING beside it: a line
-// dropped from packaging/windows/ fails here, not only a copy that differs from it.
+// dropped from windows/package/ fails here, not only a copy that differs from it.
 TEST(WindowsPackage, NoticesHoldEveryCopyrightOfTheFreeglutSourcesLinkedIn)
 {
     const std::vector<std::filesystem::path> sources = freeglutSourcesLinkedIn();
@@ -237,7 +239,7 @@ TEST(WindowsPackage, ReadMeSaysWhereThePicturesComeFromAndNamesEveryLicence)
     const UnpackedPackage package;
     ASSERT_FALSE(package.folder.empty());
     const std::string readMe = fileContents(package.file("README.txt"));
-    EXPECT_EQ(readMe, fileContents(std::string(PROJECT_SOURCE) + "/packaging/windows/README.txt"));
+    EXPECT_EQ(readMe, fileContents(std::string(PROJECT_SOURCE) + "/windows/package/README.txt"));
     for (const char *needed : {"floor.bmp", "wall.bmp", "GL_EXT_fog_coord",
                                "EXT_fog_coord not found, you may need a newer driver!"})
         EXPECT_NE(readMe.find(needed), std::string::npos) << needed;
@@ -258,17 +260,10 @@ TEST(WindowsPackage, UnpackedProgramShowsTheLinuxFrameOnTheShippedPictures)
     ASSERT_EQ(windowsFrame.width, linuxFrame.width);
     ASSERT_EQ(windowsFrame.height, linuxFrame.height);
     ASSERT_EQ(windowsFrame.width, windowSide);
-    int differing = 0, largest = 0;
-    for (size_t i = 0; i < windowsFrame.pixels.size(); ++i) {
-        const Rgb a = windowsFrame.pixels[i], b = linuxFrame.pixels[i];
-        const int difference =
-            std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-        differing += difference > 0;
-        largest = std::max(largest, difference);
-    }
-    RecordProperty("differingPixels", differing);
-    RecordProperty("largestDifference", largest);
-    EXPECT_EQ(differing, 0) << "pixels differ, by up to " << largest << " in 255";
+    const FrameDifference difference = frameDifference(windowsFrame, linuxFrame);
+    RecordProperty("differingPixels", static_cast<int>(difference.differing));
+    RecordProperty("largestDifference", difference.largest);
+    EXPECT_TRUE(matchesPixelForPixel(windowsFrame, linuxFrame)) << "against the Linux frame";
 }
 
 } // namespace
