@@ -4,8 +4,8 @@
 // loader does not find is named in one line; and a picture it cannot open is named on standard
 // error, with the folder it looked in.
 
-#include "tests/program/fogProgram.h"
 #include "tests/program/programTextures.h"
+#include "tests/program/programWindow.h"
 #include "tests/support/virtualDisplay.h"
 
 #include "tests/support/text.h"
@@ -15,7 +15,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -23,27 +22,6 @@ namespace {
 ProgramOptions companion()
 {
     return ProgramOptions().withCommand(companionCommand()).withWindowTitle(companionWindowTitle);
-}
-
-// Windows' C runtime ends lines with "\r\n".
-std::string lineEnd()
-{
-    return programIsWindows() ? "\r\n" : "\n";
-}
-
-// Whether a wait status says that the program ended by itself with status 1, the companion's
-// status for a start that cannot go on.
-testing::AssertionResult endedNormallyWithStatusOne(int status)
-{
-    if (status == -1)
-        return testing::AssertionFailure() << "the program is still running";
-    if (!WIFEXITED(status))
-        return testing::AssertionFailure()
-               << "the program was ended by signal " << WTERMSIG(status);
-    if (WEXITSTATUS(status) != 1)
-        return testing::AssertionFailure()
-               << "the program ended with status " << WEXITSTATUS(status);
-    return testing::AssertionSuccess();
 }
 
 // The lines of text that contain what.
@@ -80,7 +58,7 @@ TEST_P(WithOpenGL, TheCompanionDrawsItsFrame)
                           companion().withEnvironment({"MESA_GL_VERSION_OVERRIDE=" + GetParam()}));
     ASSERT_TRUE(program.windowAppeared());
     const Capture frame = program.foggedFrame();
-    EXPECT_EQ(frame.width, windowSide);
+    EXPECT_EQ(frame.width, expected::windowSide);
     EXPECT_EQ(program.process.outputSoFar(), "");
 }
 
@@ -135,7 +113,7 @@ TEST_P(CompanionWithoutAWindow, SaysSoWithTheToolkitsWordsAndEndsWithStatusOne)
     command.insert(command.end(), GetParam().arguments.begin(), GetParam().arguments.end());
     ChildProcess process(command, folder.path());
 
-    EXPECT_TRUE(endedNormallyWithStatusOne(process.waitForExit()));
+    EXPECT_TRUE(endedNormallyWithStatus(process.waitForExit(), 1));
     EXPECT_EQ(process.outputSoFar(), "") << "the driver was blamed";
     const std::string errors = process.errorOutputSoFar();
     const std::vector<std::string> lines = linesWith(errors, noWindowLine);
@@ -159,7 +137,7 @@ TEST(CompanionUnderWine, WithoutADisplaySaysSoAndEndsWithStatusOne)
     ScratchFolder folder;
     ChildProcess process(companionCommand(), folder.path(), {"DISPLAY="});
 
-    EXPECT_TRUE(endedNormallyWithStatusOne(process.waitForExit()));
+    EXPECT_TRUE(endedNormallyWithStatus(process.waitForExit(), 1));
     EXPECT_EQ(process.outputSoFar(), "") << "the driver was blamed";
     const std::string errors = process.errorOutputSoFar();
     const std::vector<std::string> lines = linesWith(errors, noWindowLine);
@@ -221,7 +199,7 @@ TEST_F(CompanionOnTheStandIn, WithholdingNothingItCallsDrawsTheFrame)
     ProgramWindow program(folder.path(), companion().withCommand(command).withEnvironment(
                                              {"FOG_WITHHELD_GL_FUNCTION=glNoSuchFunction"}));
     ASSERT_TRUE(program.windowAppeared());
-    EXPECT_EQ(program.foggedFrame().width, windowSide);
+    EXPECT_EQ(program.foggedFrame().width, expected::windowSide);
 }
 
 // The first and the last function the loader fetches.
@@ -232,7 +210,7 @@ TEST_P(CompanionWithoutAFunction, NamesItInOneLineAndEndsWithStatusOne)
 {
     virtualDisplay();
     ChildProcess process(command, folder.path(), {"FOG_WITHHELD_GL_FUNCTION=" + GetParam()});
-    EXPECT_TRUE(endedNormallyWithStatusOne(process.waitForExit()));
+    EXPECT_TRUE(endedNormallyWithStatus(process.waitForExit(), 1));
     EXPECT_EQ(process.outputSoFar(),
               GetParam() + " not found, you may need a newer driver!" + lineEnd());
 }
