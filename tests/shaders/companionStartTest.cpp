@@ -4,6 +4,7 @@
 // loader does not find is named in one line; and a picture it cannot open is named on standard
 // error, with the folder it looked in.
 
+#include "tests/program/mesaDrivers.h"
 #include "tests/program/programTextures.h"
 #include "tests/program/programWindow.h"
 #include "tests/support/virtualDisplay.h"
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -47,23 +49,30 @@ std::string versionName(const std::string &version)
 }
 
 // Mesa can be told to offer a given version; the companion asks for 3.3 and takes any later one,
-// whichever of its two numbers is the smaller.
-class WithOpenGL : public testing::TestWithParam<std::string> {};
+// whichever of its two numbers is the smaller, on either driver.
+class WithOpenGL : public testing::TestWithParam<std::tuple<std::string, std::string>> {};
 
 TEST_P(WithOpenGL, TheCompanionDrawsItsFrame)
 {
+    std::vector<std::string> environment = choosingDriver(std::get<0>(GetParam()));
+    ASSERT_FALSE(HasFailure());
+    environment.push_back("MESA_GL_VERSION_OVERRIDE=" + std::get<1>(GetParam()));
     ScratchFolder folder;
     writeFlatTextures(folder, fixtureFloor, fixtureWall);
-    ProgramWindow program(folder.path(),
-                          companion().withEnvironment({"MESA_GL_VERSION_OVERRIDE=" + GetParam()}));
+    ProgramWindow program(folder.path(), companion().withEnvironment(environment));
     ASSERT_TRUE(program.windowAppeared());
     const Capture frame = program.foggedFrame();
     EXPECT_EQ(frame.width, expected::windowSide);
     EXPECT_EQ(program.process.outputSoFar(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Companion, WithOpenGL, testing::Values("3.3", "4.0", "4.1", "4.2"),
-                         [](const auto &named) { return versionName(named.param); });
+INSTANTIATE_TEST_SUITE_P(Companion, WithOpenGL,
+                         testing::Combine(testing::ValuesIn(drivers),
+                                          testing::Values("3.3", "4.0", "4.1", "4.2")),
+                         [](const auto &named) {
+                             return std::get<0>(named.param) +
+                                    versionName(std::get<1>(named.param));
+                         });
 
 const std::string noWindowLine = "The window and its OpenGL context could not be made: ";
 
