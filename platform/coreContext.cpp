@@ -38,7 +38,8 @@ std::string toolkitWarning;
 #ifdef __linux__
 // The X error that the window's requests met, as Xlib names it, and whether it was GLX's refusal
 // of the context's attributes: GLX_ARB_create_context answers a version or profile the driver
-// cannot give with GLXBadFBConfig, error 9 of GLX's own (its header does not compile as C++).
+// cannot give with GLXBadFBConfig, GLX's own error 9 (glxproto.h, which names it, does not build
+// under this project's warnings).
 constexpr int glxBadFBConfig = 9;
 std::string xError;
 bool versionRefused = false;

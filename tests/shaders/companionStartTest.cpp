@@ -7,9 +7,8 @@
 #include "tests/program/mesaDrivers.h"
 #include "tests/program/programTextures.h"
 #include "tests/program/programWindow.h"
-#include "tests/support/virtualDisplay.h"
-
 #include "tests/support/text.h"
+#include "tests/support/virtualDisplay.h"
 
 #include <algorithm>
 #include <filesystem>
