@@ -1,0 +1,48 @@
+#include "tests/tools/toolTesting.h"
+
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+
+Capture readPng(const std::string &path)
+{
+    const std::string ppm = commandOutput({"pngtopnm", path});
+    std::istringstream in(ppm);
+    std::string magic;
+    int width = 0, height = 0, maximum = 0;
+    in >> magic >> width >> height >> maximum;
+    in.get();
+    Capture picture;
+    if (magic != "P6" || maximum != 255)
+        return picture;
+    picture.width = width;
+    picture.height = height;
+    for (int i = 0; i < width * height; ++i) {
+        unsigned char rgb[3];
+        in.read(reinterpret_cast<char *>(rgb), 3);
+        picture.pixels.push_back({rgb[0], rgb[1], rgb[2]});
+    }
+    return in ? picture : Capture();
+}
+
+testing::AssertionResult endedNormallyWithStatus(int waitStatus, int expected)
+{
+    if (expected == 0 || waitStatus == -1 || !WIFEXITED(waitStatus))
+        return endedNormallyWithStatusZero(waitStatus);
+    if (WEXITSTATUS(waitStatus) != expected)
+        return testing::AssertionFailure()
+               << "ended with status " << WEXITSTATUS(waitStatus) << ", not " << expected;
+    return testing::AssertionSuccess() << "ended normally with status " << expected;
+}
+
+// Xvfb writes the display number it chose to its standard output once it accepts connections.
+PrivateScreen::PrivateScreen(const std::string &geometry)
+    : server_({"Xvfb", "-displayfd", "1", "-screen", "0", geometry, "-nolisten", "tcp"}, "/")
+{
+    std::string number = server_.outputAfterFirstLine();
+    number = number.substr(0, number.find('\n'));
+    if (number.empty())
+        throw std::runtime_error("Xvfb did not start with a screen of " + geometry + ": " +
+                                 server_.errorOutputSoFar());
+    name_ = ":" + number;
+}
