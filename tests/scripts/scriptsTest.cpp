@@ -9,6 +9,7 @@
 #include "tests/scene/sceneCamera.h"
 #include "tests/support/colour.h"
 #include "tests/support/text.h"
+#include "tests/tools/toolTesting.h"
 
 #include <algorithm>
 #include <cctype>
@@ -386,28 +387,6 @@ const NoDisplay noDisplays[] = {
     {"NoneNamed", {"env", "-u", "DISPLAY"}},
     {"OneThatDoesNotAnswer", {"env", "DISPLAY=:64999"}},
 };
-
-// Reads a PNG file through netpbm's pngtopnm, a reader of its own, into a capture.
-Capture readPng(const std::string &path)
-{
-    const std::string ppm = commandOutput({"pngtopnm", path});
-    std::istringstream in(ppm);
-    std::string magic;
-    int width = 0, height = 0, maximum = 0;
-    in >> magic >> width >> height >> maximum;
-    in.get();
-    Capture picture;
-    if (magic != "P6" || maximum != 255)
-        return picture;
-    picture.width = width;
-    picture.height = height;
-    for (int i = 0; i < width * height; ++i) {
-        unsigned char rgb[3];
-        in.read(reinterpret_cast<char *>(rgb), 3);
-        picture.pixels.push_back({rgb[0], rgb[1], rgb[2]});
-    }
-    return in ? picture : Capture();
-}
 
 // The commands that the trace of a run names, as their first words.
 std::set<std::string> commandsIn(const std::string &trace)
