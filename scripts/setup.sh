@@ -77,17 +77,17 @@ build_program() {
 # made if need be, so that scripts started at once take turns to build there: the second waits
 # for the first's build, then finds little or nothing left to do.
 with_build_folder_locked() {
-    local folder=$1 lock status=0
+    local folder=$1
     shift
     mkdir -p "$folder"
-    exec {lock}<"$folder"
-    if ! flock -n "$lock"; then
-        echo "Waiting for the build that is running in $folder" >&2
-        flock "$lock"
-    fi
-    "$@" || status=$?
-    exec {lock}<&-
-    return $status
+    # Descriptor 9 holds the folder open, and with it the lock, while the command runs.
+    {
+        if ! flock -n 9; then
+            echo "Waiting for the build that is running in $folder" >&2
+            flock 9
+        fi
+        "$@"
+    } 9<"$folder"
 }
 
 # build_preset PRESET [CMAKE-OPTION...] [--target TARGET...]: configures the preset with the options
