@@ -77,12 +77,14 @@ bool writeFile(const std::string &path, const std::vector<unsigned char> &bytes,
     namespace fs = std::filesystem;
     auto failed = [&](const std::string &reason) {
         if (failure)
-            *failure =
-                "cannot write " + (path.empty() ? "a file with no name" : path) + ": " + reason;
+            *failure = "cannot write " + path + ": " + reason;
         return false;
     };
-    if (path.empty())
-        return failed("a file needs a name");
+    if (path.empty()) {
+        if (failure)
+            *failure = "cannot write a file whose name is empty";
+        return false;
+    }
 
     std::error_code error;
     fs::path target = path;
