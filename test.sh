@@ -8,7 +8,7 @@
 # virtual X server of their own. Arguments go to every ctest run, so `./test.sh -R DrawnFrame` runs
 # the tests of the drawn frame only; a filter may then match nothing in a build, the fuzz build
 # above all, which holds the fuzzing test alone. It ends with a line for each test that skipped,
-# saying why.
+# saying why, and fails where a filter matched no test in any build.
 set -euo pipefail
 
 usage() {
@@ -85,3 +85,9 @@ test_preset sanitize "${ctest_arguments[@]}"
 
 build_preset fuzz
 test_preset fuzz "${ctest_arguments[@]}"
+
+# A filter that matches nothing anywhere is most likely a typo: say so rather than pass.
+if [ "$tests_run" -eq 0 ]; then
+    echo "test.sh: no test in any build matched: $*" >&2
+    exit 1
+fi

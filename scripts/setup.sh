@@ -105,13 +105,17 @@ build_preset() {
 }
 
 # test_preset PRESET [CTEST-ARGUMENT...]: runs the preset's tests, as many at a time as there are
-# processors, and adds a line for each test that skipped, with its reason, to skipped_lines.
+# processors, adds a line for each test that skipped, with its reason, to skipped_lines, and the
+# number of tests it ran to tests_run.
 skipped_lines=()
+tests_run=0
 test_preset() {
-    local preset=$1 output status=0 folder line
+    local preset=$1 output status=0 folder line ran
     shift
     output=$(mktemp)
     (cd "$root" && ctest --preset "$preset" --parallel "$(nproc)" "$@") | tee "$output" || status=$?
+    ran=$(sed -n 's/^.* tests failed out of \([0-9][0-9]*\)$/\1/p' "$output" | tail -n 1)
+    tests_run=$((tests_run + ${ran:-0}))
     folder=$(sed -n 's/^Test project //p' "$output" | head -n 1)
     if [ -n "$folder" ] && [ -f "$folder/Testing/Temporary/LastTest.log" ]; then
         while IFS= read -r line; do

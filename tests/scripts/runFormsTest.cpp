@@ -116,7 +116,7 @@ TEST(TestScript, EndsASuiteWithALineForEachSkippedTestAndItsReason)
     const std::string said = commandOutput(
         {"bash", "-c",
          "source \"$0/scripts/setup.sh\" && root=$1 && build_preset here >/dev/null && "
-         "test_preset here >/dev/null && printf '%s\\n' \"${skipped_lines[@]}\"",
+         "test_preset here >/dev/null && printf '%s\\n' \"${skipped_lines[@]}\" \"ran $tests_run\"",
          source, project.path()},
         {}, project.path());
     std::vector<std::string> lines = linesOf(said);
@@ -125,6 +125,7 @@ TEST(TestScript, EndsASuiteWithALineForEachSkippedTestAndItsReason)
                          "Skipped (here): ByStatus: no widget here",
                          "Skipped (here): Some.SkipsSaying: no frobnicator here",
                          "Skipped (here): Some.SkipsSilently: no reason given",
+                         "ran 4",
                      }))
         << said;
 }
