@@ -26,15 +26,6 @@ const std::string source = PROJECT_SOURCE;
 // How long a run of run.sh may take: its own patience for the window, 120 seconds, and a build.
 constexpr std::chrono::seconds runPatience{280};
 
-std::vector<std::string> linesOf(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // A script called with some arguments: the status it must end with, and for status 0 how its
 // standard output begins, or else what the first line on standard error names.
 struct ScriptCall {
@@ -130,12 +121,6 @@ TEST(TestScript, EndsASuiteWithALineForEachSkippedTestAndItsReason)
         << said;
 }
 
-std::string contentsOf(const std::string &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 // Runs run.sh from a copy of the project, or the project itself, without a display, with the
 // arguments and environment given; fails the test unless it ends with status 0 in time, and
 // returns what it printed.
@@ -159,7 +144,7 @@ std::string runWithoutADisplay(const std::vector<std::string> &arguments,
 // The program's screenshot, put back as it was when this goes away.
 struct KeptFile {
     explicit KeptFile(std::string path_)
-        : path(std::move(path_)), existed(std::filesystem::exists(path)), was(contentsOf(path))
+        : path(std::move(path_)), existed(std::filesystem::exists(path)), was(fileContents(path))
     {
     }
     ~KeptFile()
@@ -185,7 +170,7 @@ TEST(RunScript, ShadersSavesTheFrameOfTheCompanionsWindowAndLeavesTheProgramsScr
     const std::string said = runWithoutADisplay({"shaders"});
     EXPECT_NE(said.find("Screenshot of the window: " + screenshot + "\n"), std::string::npos)
         << said;
-    EXPECT_EQ(contentsOf(programs.path), "the program's own screenshot");
+    EXPECT_EQ(fileContents(programs.path), "the program's own screenshot");
 
     const Capture saved = readPng(screenshot);
     ScratchFolder pictures;
@@ -234,7 +219,7 @@ TEST(RunScript, WebPrintsThePathOfThePage)
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "The web page: " + page);
     ASSERT_TRUE(std::filesystem::is_regular_file(page));
-    EXPECT_NE(contentsOf(page).find("<canvas"), std::string::npos) << "no canvas in " << page;
+    EXPECT_NE(fileContents(page).find("<canvas"), std::string::npos) << "no canvas in " << page;
 }
 
 // The project as a fresh clone holds it: everything but the build folders and the hidden files.

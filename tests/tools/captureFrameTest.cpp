@@ -5,6 +5,7 @@
 
 #include "tests/program/fogProgram.h"
 #include "tests/program/programTextures.h"
+#include "tests/support/text.h"
 #include "tests/tools/toolTesting.h"
 
 #include <algorithm>
@@ -133,15 +134,6 @@ TEST_P(ScreenDepth, GivesTheFrameOfA24BitScreenWithinTheRoundingOfFewerBits)
 INSTANTIATE_TEST_SUITE_P(CaptureFrame, ScreenDepth, testing::ValuesIn(depths),
                          testing::PrintToStringParamName());
 
-std::vector<std::string> linesOf(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 TEST(CaptureFrame, RefusesInOneLineAWindowWhosePixelsIndexAColourMap)
 {
     // An 8-bit screen, whose default visual is PseudoColor, and on which OpenGL has no visual.
@@ -176,21 +168,6 @@ TEST(CaptureFrame, SaysAtOnceThatAWindowLargerThanItsScreenIsNotAllOnIt)
     EXPECT_NE(lines[0].find(where), std::string::npos) << lines[0];
 }
 
-std::string contentsOf(const std::string &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> namesIn(const std::string &folder)
-{
-    std::vector<std::string> names;
-    for (const auto &entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Under a limit on the size of the files it writes, below the PNG's size: the write fails, the
 // old picture is left byte for byte, no temporary file stays beside it, and the message names it.
 TEST(CaptureFrame, LeavesTheOldPictureWholeWhenTheNewOneCannotBeWritten)
@@ -206,7 +183,7 @@ TEST(CaptureFrame, LeavesTheOldPictureWholeWhenTheNewOneCannotBeWritten)
     EXPECT_TRUE(endedNormallyWithStatus(run.status(), 1));
     const std::string said = run.capture.errorOutputSoFar();
     EXPECT_NE(said.find("cannot write " + picture + ": File too large"), std::string::npos) << said;
-    EXPECT_TRUE(contentsOf(picture) == old) << "the old picture was changed";
+    EXPECT_TRUE(fileContents(picture) == old) << "the old picture was changed";
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"frame.png"});
 }
 

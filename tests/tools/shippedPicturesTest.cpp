@@ -270,15 +270,6 @@ TEST(MakeTextures, GivesItsUsageForHelp)
     EXPECT_EQ(said.rfind("usage: make-textures FOLDER\n", 0), 0u) << said;
 }
 
-std::vector<std::string> namesIn(const std::string &folder)
-{
-    std::vector<std::string> names;
-    for (const auto &entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Under a limit on the size of files below the pictures' size (prlimit leaves the signal of a
 // write past it in force, which the tool then ignores): the old pictures are left byte for byte as
 // they were, and no temporary file stays beside them.

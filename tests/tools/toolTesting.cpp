@@ -1,5 +1,7 @@
 #include "tests/tools/toolTesting.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -23,6 +25,24 @@ Capture readPng(const std::string &path)
         picture.pixels.push_back({rgb[0], rgb[1], rgb[2]});
     }
     return in ? picture : Capture();
+}
+
+std::vector<std::string> linesOf(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> namesIn(const std::string &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 testing::AssertionResult endedNormallyWithStatus(int waitStatus, int expected)

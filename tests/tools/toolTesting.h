@@ -9,10 +9,17 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Reads a PNG file through netpbm's pngtopnm, a reader independent of capture-frame's writer;
 // an empty capture if it gives no 8-bit binary PPM.
 Capture readPng(const std::string &path);
+
+// The lines of a text, without their line ends.
+std::vector<std::string> linesOf(const std::string &text);
+
+// The names of the files in a folder, in order.
+std::vector<std::string> namesIn(const std::string &folder);
 
 // Whether a wait status says that the program ended by itself with the status expected. A
 // program killed by a signal has no exit status at all, which the message tells apart.
