@@ -5,9 +5,10 @@
 // once; `./run.sh web` prints the page's path; and two `./run.sh` started at once on a fresh
 // clone take turns to build and both save the frame.
 
-#include "tests/program/fogProgram.h"
+#include "tests/program/programWindow.h"
 #include "tests/program/programTextures.h"
 #include "tests/support/colour.h"
+#include "tests/support/frameDifference.h"
 #include "tests/support/text.h"
 #include "tests/tools/toolTesting.h"
 
@@ -20,6 +21,8 @@
 #include <vector>
 
 namespace {
+
+using namespace expected;
 
 const std::string source = PROJECT_SOURCE;
 
@@ -182,12 +185,7 @@ TEST(RunScript, ShadersSavesTheFrameOfTheCompanionsWindowAndLeavesTheProgramsScr
     const Capture shown = companion.foggedFrame();
     ASSERT_EQ(saved.width, windowSide);
     ASSERT_EQ(saved.height, windowSide);
-    ASSERT_EQ(shown.width, saved.width);
-    ASSERT_EQ(shown.height, saved.height);
-    const auto differing = std::mismatch(saved.pixels.begin(), saved.pixels.end(),
-                                         shown.pixels.begin(), [](Rgb a, Rgb b) { return a == b; });
-    EXPECT_TRUE(differing.first == saved.pixels.end())
-        << "the first pixel that differs is number " << differing.first - saved.pixels.begin();
+    EXPECT_TRUE(matchesPixelForPixel(saved, shown)) << "against the companion's window";
 }
 
 // The program says it finds no EXT_fog_coord and leaves its window black: capture-frame hears

@@ -3,7 +3,7 @@
 // whose pixels index a colour map, and says at once when a window is larger than its screen;
 // and a picture it cannot write leaves the file that was there as it was.
 
-#include "tests/program/fogProgram.h"
+#include "tests/program/programWindow.h"
 #include "tests/program/programTextures.h"
 #include "tests/support/text.h"
 #include "tests/tools/toolTesting.h"
@@ -18,6 +18,8 @@
 #include <vector>
 
 namespace {
+
+using namespace expected;
 
 // Starts the program, on its shipped pictures, on a screen of its own of the geometry given, and
 // runs capture-frame there with the arguments given before the window's title and the PNG's path.

@@ -3,7 +3,7 @@
 // program's reader, seamless where they repeat, and placed beside the executable by the build.
 // And the generator's failures: reported, never taken for success.
 
-#include "tests/support/runningProgram.h"
+#include "tests/support/childProcess.h"
 #include "tests/tools/toolTesting.h"
 #include "texture/textureFile.h"
 
@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <sstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
-#include <sys/wait.h>
 
 Capture readPng(const std::string &path)
 {
@@ -43,16 +42,6 @@ std::vector<std::string> namesIn(const std::string &folder)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-testing::AssertionResult endedNormallyWithStatus(int waitStatus, int expected)
-{
-    if (expected == 0 || waitStatus == -1 || !WIFEXITED(waitStatus))
-        return endedNormallyWithStatusZero(waitStatus);
-    if (WEXITSTATUS(waitStatus) != expected)
-        return testing::AssertionFailure()
-               << "ended with status " << WEXITSTATUS(waitStatus) << ", not " << expected;
-    return testing::AssertionSuccess() << "ended normally with status " << expected;
 }
 
 // Xvfb writes the display number it chose to its standard output once it accepts connections.

@@ -1,9 +1,9 @@
 #pragma once
 
 // What the tests of the tools and scripts share: a PNG read by a reader of its own, a private X
-// server of any size and depth, a plain window on it, and the status a tool ends with.
+// server of any size and depth, a plain window on it, and a text's lines and a folder's names.
 
-#include "tests/support/runningProgram.h"
+#include "tests/support/childProcess.h"
 #include "tools/frameCapture.h"
 
 #include <gtest/gtest.h>
@@ -20,10 +20,6 @@ std::vector<std::string> linesOf(const std::string &text);
 
 // The names of the files in a folder, in order.
 std::vector<std::string> namesIn(const std::string &folder);
-
-// Whether a wait status says that the program ended by itself with the status expected. A
-// program killed by a signal has no exit status at all, which the message tells apart.
-testing::AssertionResult endedNormallyWithStatus(int waitStatus, int expected);
 
 // An Xvfb of its own, with one screen of the geometry given as WIDTHxHEIGHTxDEPTH, stopped when
 // this goes away.
