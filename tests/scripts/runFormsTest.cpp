@@ -5,8 +5,8 @@
 // once; `./run.sh web` prints the page's path; and two `./run.sh` started at once on a fresh
 // clone take turns to build and both save the frame.
 
-#include "tests/program/programWindow.h"
 #include "tests/program/programTextures.h"
+#include "tests/program/programWindow.h"
 #include "tests/support/colour.h"
 #include "tests/support/frameDifference.h"
 #include "tests/support/text.h"

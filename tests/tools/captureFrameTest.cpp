@@ -3,8 +3,8 @@
 // whose pixels index a colour map, and says at once when a window is larger than its screen;
 // and a picture it cannot write leaves the file that was there as it was.
 
-#include "tests/program/programWindow.h"
 #include "tests/program/programTextures.h"
+#include "tests/program/programWindow.h"
 #include "tests/support/text.h"
 #include "tests/tools/toolTesting.h"
 
