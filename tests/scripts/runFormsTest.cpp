@@ -220,12 +220,13 @@ TEST(RunScript, WebPrintsThePathOfThePage)
     EXPECT_NE(fileContents(page).find("<canvas"), std::string::npos) << "no canvas in " << page;
 }
 
-// The project as a fresh clone holds it: everything but the build folders and the hidden files.
+// The project as a fresh clone holds it: everything but the build folders, the downloads for the
+// Windows builds and the hidden files.
 void copyTheProject(const std::string &to)
 {
     for (const auto &entry : std::filesystem::directory_iterator(source)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind("build", 0) == 0 || name[0] == '.')
+        if (name.rfind("build", 0) == 0 || name == "dependencies" || name[0] == '.')
             continue;
         std::filesystem::copy(entry.path(), to + "/" + name,
                               std::filesystem::copy_options::recursive |
