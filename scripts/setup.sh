@@ -91,7 +91,8 @@ with_build_folder_locked() {
 }
 
 # build_preset PRESET [CMAKE-OPTION...] [--target TARGET...]: configures the preset with the options
-# given and builds it, all of it or the targets named.
+# given and builds it, all of it or the targets named. A build folder whose cache no longer fits
+# the tree (one that names a toolchain file since moved, say) is configured once more afresh.
 build_preset() {
     local preset=$1 options=() targets=()
     shift
@@ -100,8 +101,12 @@ build_preset() {
         shift
     done
     [ $# -eq 0 ] || { shift; targets=(--target "$@"); }
-    (cd "$root" && cmake --preset "$preset" "${options[@]}" >/dev/null &&
-        cmake --build --preset "$preset" "${targets[@]}")
+    (cd "$root" && {
+        cmake --preset "$preset" "${options[@]}" >/dev/null || {
+            echo "Configuring the $preset build again, from a fresh cache" >&2
+            cmake --preset "$preset" --fresh "${options[@]}" >/dev/null
+        }
+    } && cmake --build --preset "$preset" "${targets[@]}")
 }
 
 # test_preset PRESET [CTEST-ARGUMENT...]: runs the preset's tests, as many at a time as there are
