@@ -169,11 +169,13 @@ ExpectedPixel expectedPixel(const CameraPose &pose, const FogModel &model, Pixel
         return {true, {0, 0, 0}};
 
     const Rgb texel = hit.surface->picture == Picture::floor ? floor : wall;
-    const double f = fogFactor(model, fogCoordinateAt(pose, hit, model.coordinate));
+    return {true, blendedBy(texel, fogFactor(model, fogCoordinateAt(pose, hit, model.coordinate)))};
+}
+
+Rgb blendedBy(Rgb texel, double f)
+{
     auto blend = [f](unsigned char colour, unsigned char fog) {
         return static_cast<unsigned char>(std::lround(f * colour + (1 - f) * fog));
     };
-    return {
-        true,
-        {blend(texel.r, fogColour.r), blend(texel.g, fogColour.g), blend(texel.b, fogColour.b)}};
+    return {blend(texel.r, fogColour.r), blend(texel.g, fogColour.g), blend(texel.b, fogColour.b)};
 }

@@ -107,15 +107,6 @@ FogModel modelOf(ModelCoordinate coordinate, ModelFunction function)
     return model;
 }
 
-// A texel with the share f of it that the fog leaves, as a frame shows it.
-Rgb blendedBy(Rgb texel, double f)
-{
-    auto blend = [f](unsigned char colour, unsigned char fog) {
-        return static_cast<unsigned char>(std::lround(f * colour + (1 - f) * fog));
-    };
-    return {blend(texel.r, fogColour.r), blend(texel.g, fogColour.g), blend(texel.b, fogColour.b)};
-}
-
 // Whether every pixel that the oracle can tell shows its colour within the frame tests'
 // tolerance; says how many could be told and where the first that does not lies.
 testing::AssertionResult showsTheModel(const Capture &frame, const CameraPose &pose,
