@@ -15,9 +15,9 @@
 #include "tests/scene/sceneCamera.h"
 #include "tests/scene/sceneFog.h"
 #include "tests/scene/scenePoints.h"
+#include "tests/support/childProcess.h"
 #include "tests/support/colour.h"
 #include "tests/support/patience.h"
-#include "tests/support/runningProgram.h"
 #include "tests/support/virtualDisplay.h"
 #include "tools/frameCapture.h"
 
@@ -31,6 +31,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+using namespace expected;
 
 namespace {
 

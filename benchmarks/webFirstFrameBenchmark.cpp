@@ -16,8 +16,8 @@
 #include "tests/scene/sceneCamera.h"
 #include "tests/scene/sceneFog.h"
 #include "tests/scene/scenePoints.h"
+#include "tests/support/childProcess.h"
 #include "tests/support/colour.h"
-#include "tests/support/runningProgram.h"
 #include "tests/support/text.h"
 #include "tests/web/pageInBrowser.h"
 
@@ -30,6 +30,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+using namespace expected;
 
 namespace {
 

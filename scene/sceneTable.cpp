@@ -1,6 +1,6 @@
 #include "scene/sceneTable.h"
 
-#include "texture/texture.h"
+#include "texture/textureSlots.h"
 
 // The wall stands in the plane z = 0 above ground (y 0 to 20); the ground is the plane y = 0 for
 // z 0 to 20 either side of the pit, which spans x -5 to 5, sinks to y = -10 and is open towards

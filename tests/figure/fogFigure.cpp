@@ -4,8 +4,8 @@
 // pit's back wall in a frame whose wall picture is plain white, and the colours measured there in
 // a frame of the shipped pictures. Runs the program on a private X server, as the frame tests do.
 
-#include "tests/program/fogProgram.h"
 #include "tests/program/programTextures.h"
+#include "tests/program/programWindow.h"
 #include "tests/scene/sceneCamera.h"
 #include "tests/scene/sceneFog.h"
 #include "tests/scene/scenePoints.h"
@@ -17,6 +17,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+using namespace expected;
 
 namespace {
 

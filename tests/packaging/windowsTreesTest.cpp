@@ -4,10 +4,11 @@
 // shows, and must import only DLLs that come with Windows or lie beside it; and the DLL build's
 // installed program, run from its tree, must draw the Linux build's frame.
 
-#include "tests/program/fogProgram.h"
 #include "tests/program/programTextures.h"
+#include "tests/program/programWindow.h"
 #include "tests/scene/sceneCamera.h"
 #include "tests/support/colour.h"
+#include "tests/support/frameDifference.h"
 #include "tests/support/text.h"
 
 #include <algorithm>
@@ -19,6 +20,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+using namespace expected;
 
 namespace {
 
@@ -188,12 +191,7 @@ TEST(WindowsDllInstalledTree, ProgramShowsTheLinuxFrameOnTheShippedPictures)
     ASSERT_EQ(windowsFrame.width, windowSide);
     ASSERT_EQ(windowsFrame.height, linuxFrame.height);
     ASSERT_EQ(windowsFrame.width, linuxFrame.width);
-    const auto differing =
-        std::mismatch(windowsFrame.pixels.begin(), windowsFrame.pixels.end(),
-                      linuxFrame.pixels.begin(), [](Rgb a, Rgb b) { return a == b; });
-    EXPECT_TRUE(differing.first == windowsFrame.pixels.end())
-        << "the first pixel that differs is number "
-        << differing.first - windowsFrame.pixels.begin();
+    EXPECT_TRUE(matchesPixelForPixel(windowsFrame, linuxFrame)) << "against the Linux frame";
 }
 
 } // namespace

@@ -6,8 +6,8 @@
 
 #include "texture/textureFile.h"
 
-#include "tests/program/fogProgram.h"
 #include "tests/program/programTextures.h"
+#include "tests/program/programWindow.h"
 #include "tests/program/tracedRun.h"
 #include "tests/scene/sceneCamera.h"
 #include "tests/scene/sceneFog.h"
@@ -24,6 +24,8 @@
 #include <iterator>
 #include <map>
 #include <set>
+
+using namespace expected;
 
 namespace {
 

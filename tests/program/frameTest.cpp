@@ -2,21 +2,24 @@
 // its window read back and compared, at points worked out from the camera, with the linear fog
 // formula.
 
-#include "tests/program/fogProgram.h"
 #include "tests/program/mesaDrivers.h"
 #include "tests/program/programTest.h"
 #include "tests/program/programTextures.h"
+#include "tests/program/programWindow.h"
 #include "tests/scene/sceneCamera.h"
 #include "tests/scene/sceneFog.h"
 #include "tests/scene/scenePoints.h"
 #include "tests/scene/sceneShape.h"
 #include "tests/support/colour.h"
+#include "tests/support/frameDifference.h"
 #include "tests/support/virtualDisplay.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
 #include <tuple>
+
+using namespace expected;
 
 namespace {
 
@@ -72,16 +75,7 @@ TEST_P(DrawnFrame, IsDrawnAgainPixelForPixelWhenTheWindowIsUncovered)
 {
     ASSERT_NO_FATAL_FAILURE(program->coverAndUncover());
     const Capture again = program->foggedFrame();
-    ASSERT_EQ(again.width, frame.width);
-    ASSERT_EQ(again.height, frame.height);
-    size_t differing = 0, first = 0;
-    for (size_t i = 0; i < frame.pixels.size(); ++i)
-        if (!(again.pixels[i] == frame.pixels[i]) && differing++ == 0)
-            first = i;
-    EXPECT_EQ(differing, 0u) << "pixels differ from the first frame; the first of them, ("
-                             << first % frame.width << ", " << first / frame.width << "), shows "
-                             << describe(again.pixels[first]) << " where it showed "
-                             << describe(frame.pixels[first]);
+    EXPECT_TRUE(matchesPixelForPixel(again, frame)) << "against the first frame";
 }
 
 // The toolkit's own reshape keeps the viewport on the whole window while the lens keeps its

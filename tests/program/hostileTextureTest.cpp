@@ -5,13 +5,15 @@
 
 #include "texture/textureFile.h"
 
-#include "tests/program/fogProgram.h"
 #include "tests/program/programTest.h"
 #include "tests/program/programTextures.h"
+#include "tests/program/programWindow.h"
 #include "tests/scene/scenePoints.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+
+using namespace expected;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "tests/program/mesaDrivers.h"
 
-#include "tests/support/runningProgram.h"
+#include "tests/support/childProcess.h"
 #include "tests/support/virtualDisplay.h"
 
 #include <gtest/gtest.h>

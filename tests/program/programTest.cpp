@@ -2,6 +2,8 @@
 
 #include "tests/scene/sceneCamera.h"
 
+using namespace expected;
+
 void ProgramTest::start(const ProgramOptions &options)
 {
     program = std::make_unique<ProgramWindow>(folder.path(), options);

@@ -6,8 +6,8 @@
 // that it stops where a step fails. A parameterised test derives from this and from
 // testing::WithParamInterface.
 
-#include "tests/program/fogProgram.h"
-#include "tests/support/runningProgram.h"
+#include "tests/program/programWindow.h"
+#include "tests/support/childProcess.h"
 #include "tests/support/window.h"
 
 #include <gtest/gtest.h>

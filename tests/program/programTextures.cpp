@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+using namespace expected;
+
 namespace {
 
 unsigned char positionCodeBlue(Picture picture)

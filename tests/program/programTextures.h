@@ -4,7 +4,7 @@
 // show.
 
 #include "tests/scene/sceneShape.h"
-#include "tests/support/runningProgram.h"
+#include "tests/support/childProcess.h"
 #include "tools/bitmap.h"
 
 #include <ostream>
@@ -32,7 +32,7 @@ void writePositionCodedTextures(const ScratchFolder &folder);
 // between the texels around them. Within half a texel of an edge it clamps, giving the edge
 // texel's code, where the program's repeating sampler blends the last texel with the first: it
 // holds only for coordinates more than half a texel inside the picture.
-Rgb positionCodeAt(Picture picture, double s, double t);
+Rgb positionCodeAt(expected::Picture picture, double s, double t);
 
 // The pictures of the frame tests that hold every pixel to the fog formula. Flat-coloured
 // pictures make every texel of a quad the same, so each pixel's colour depends only on its fog

@@ -1,9 +1,9 @@
 // Start-up as a user sees it: the window and its buffers, the one message line when the extension
 // is missing, the toolkit's own options.
 
-#include "tests/program/fogProgram.h"
 #include "tests/program/programTest.h"
 #include "tests/program/programTextures.h"
+#include "tests/program/programWindow.h"
 #include "tests/scene/sceneCamera.h"
 #include "tests/scene/sceneFog.h"
 #include "tests/scene/scenePoints.h"
@@ -15,6 +15,8 @@
 #include <ostream>
 #include <thread>
 #include <unistd.h>
+
+using namespace expected;
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 
+using namespace expected;
+
 namespace {
 
 // What a picture uploaded from the flat fixtures shows: "floor", "wall" or "other".

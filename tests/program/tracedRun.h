@@ -3,7 +3,7 @@
 // A run of the program under test, or of another program, recorded by apitrace up to its first
 // frame, and what its calls show.
 
-#include "tests/program/fogProgram.h"
+#include "tests/program/programWindow.h"
 #include "tests/support/apitraceDump.h"
 
 #include <map>

@@ -2,9 +2,10 @@
 // licences of what is linked into the executable, in one folder; and the frame the unpacked
 // program shows under Wine, which must be the Linux build's on the same pictures.
 
-#include "tests/program/fogProgram.h"
 #include "tests/program/programTextures.h"
+#include "tests/program/programWindow.h"
 #include "tests/scene/sceneCamera.h"
+#include "tests/support/frameDifference.h"
 #include "tests/support/text.h"
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
+
+using namespace expected;
 
 namespace {
 
@@ -258,17 +261,10 @@ TEST(WindowsPackage, UnpackedProgramShowsTheLinuxFrameOnTheShippedPictures)
     ASSERT_EQ(windowsFrame.width, linuxFrame.width);
     ASSERT_EQ(windowsFrame.height, linuxFrame.height);
     ASSERT_EQ(windowsFrame.width, windowSide);
-    int differing = 0, largest = 0;
-    for (size_t i = 0; i < windowsFrame.pixels.size(); ++i) {
-        const Rgb a = windowsFrame.pixels[i], b = linuxFrame.pixels[i];
-        const int difference =
-            std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-        differing += difference > 0;
-        largest = std::max(largest, difference);
-    }
-    RecordProperty("differingPixels", differing);
-    RecordProperty("largestDifference", largest);
-    EXPECT_EQ(differing, 0) << "pixels differ, by up to " << largest << " in 255";
+    const FrameDifference difference = frameDifference(windowsFrame, linuxFrame);
+    RecordProperty("differingPixels", static_cast<int>(difference.differing));
+    RecordProperty("largestDifference", difference.largest);
+    EXPECT_TRUE(matchesPixelForPixel(windowsFrame, linuxFrame)) << "against the Linux frame";
 }
 
 } // namespace

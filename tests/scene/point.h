@@ -2,6 +2,13 @@
 
 // A point or a direction of the scene, in scene units, and the little vector arithmetic that the
 // camera and the scene's shape both need.
+//
+// The scene as the tests expect it (tests/scene/) lives in the namespace expected, apart from the
+// program's own names: its fogStart, cameraShift or cornerTexCoords are the tests' own values, of
+// the tests' own types, and a test that reads both says which it means.
+
+namespace expected {
+
 struct Point {
     double x, y, z;
 };
@@ -41,3 +48,5 @@ inline Point cross(Point a, Point b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
+
+} // namespace expected

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace expected {
+
 namespace {
 
 const double pi = std::acos(-1.0);
@@ -71,3 +73,5 @@ Point pointSeenAt(Pixel pixel, char axis, double value, WindowSize window)
     const double t = (value - coordinate(eye, axis)) / coordinate(ray, axis);
     return plus(eye, times(t, ray));
 }
+
+} // namespace expected

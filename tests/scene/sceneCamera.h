@@ -9,6 +9,8 @@
 
 #include <array>
 
+namespace expected {
+
 // The side of the program's square window, in pixels.
 constexpr int windowSide = 500;
 
@@ -50,3 +52,5 @@ Pixel pixelShowing(Point scene, WindowSize window = openingWindow);
 // The point of the plane {axis = value} seen through the centre of pixel, in a window of the given
 // size; axis is 'x', 'y' or 'z'.
 Point pointSeenAt(Pixel pixel, char axis, double value, WindowSize window = openingWindow);
+
+} // namespace expected

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace expected {
+
 Rgb fogged(Rgb texel, double depth)
 {
     const double f = std::clamp((fogEnd - depth) / (fogEnd - fogStart), 0.0, 1.0);
@@ -11,3 +13,5 @@ Rgb fogged(Rgb texel, double depth)
     };
     return {blend(texel.r, fogColour.r), blend(texel.g, fogColour.g), blend(texel.b, fogColour.b)};
 }
+
+} // namespace expected

@@ -5,6 +5,8 @@
 
 #include "tools/bitmap.h"
 
+namespace expected {
+
 // The pure fog colour, (0.6, 0.2, 0.0) in bytes.
 const Rgb fogColour = {153, 51, 0};
 
@@ -13,3 +15,5 @@ constexpr double fogStart = 0, fogEnd = 10;
 
 // The colour linear fog gives a texel at a fog coordinate of depth.
 Rgb fogged(Rgb texel, double depth);
+
+} // namespace expected

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+namespace expected {
+
 testing::AssertionResult showsItsSurfaceFogged(const Capture &frame, Point point, Rgb floor,
                                                Rgb wall)
 {
@@ -61,3 +63,5 @@ testing::AssertionResult fogDeepensSteadilyDownThePitBackSide(const Capture &fra
     }
     return testing::AssertionSuccess();
 }
+
+} // namespace expected

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace expected {
+
 // A point in the middle of the pit's floor, ten units down, where the fog is solid.
 const Point pitFloorPoint = {0, -10, 3};
 
@@ -46,3 +48,5 @@ testing::AssertionResult showsItsSurfaceFogged(const Capture &frame, Point point
 // the bottom, the wall's colour fogged by the depth each row sees, within 3 in 255, and a colour
 // that only ever gets closer to the fog's further down. Says at which row it does not.
 testing::AssertionResult fogDeepensSteadilyDownThePitBackSide(const Capture &frame, Rgb wall);
+
+} // namespace expected

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+namespace expected {
+
 namespace {
 
 // Pictures stand upright on the standing surfaces; on the lying ones they point away from the
@@ -318,3 +320,5 @@ eachCornerIsWhereItsTexCoordsPutIt(const std::vector<Quad> &quads,
         quads, [&texCoords](size_t q, int c) { return texCoords.at(q)[c]; },
         "its texture coordinates");
 }
+
+} // namespace expected

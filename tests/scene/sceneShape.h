@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+namespace expected {
+
 enum class Picture { floor, wall };
 
 struct Surface {
@@ -105,3 +107,5 @@ eachCornerHasTheTexCoordsOfTheSceneOrder(const std::vector<std::array<TexCoord, 
 testing::AssertionResult
 eachCornerIsWhereItsTexCoordsPutIt(const std::vector<Quad> &quads,
                                    const std::vector<std::array<TexCoord, 4>> &texCoords);
+
+} // namespace expected

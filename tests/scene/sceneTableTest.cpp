@@ -4,12 +4,14 @@
 // surfaces in the order they are painted.
 
 #include "scene/scene.h"
-#include "texture/texture.h"
+#include "texture/textureSlots.h"
 
 #include "tests/scene/sceneShape.h"
 #include "tests/scene/tableQuads.h"
 
 #include <gtest/gtest.h>
+
+using namespace expected;
 
 namespace {
 

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace expected {
+
 inline std::vector<Quad> tableQuads()
 {
     std::vector<Quad> quads(quadCount);
@@ -20,3 +22,5 @@ inline std::vector<Quad> tableQuads()
     }
     return quads;
 }
+
+} // namespace expected

@@ -3,10 +3,11 @@
 // one line with a command that apt-get accepts; and every tool the scripts call comes from a
 // package that its script installs, which the table below says and dpkg confirms.
 
-#include "tests/program/fogProgram.h"
 #include "tests/program/programTextures.h"
+#include "tests/program/programWindow.h"
 #include "tests/scene/sceneCamera.h"
 #include "tests/support/colour.h"
+#include "tests/support/frameDifference.h"
 #include "tests/support/text.h"
 
 #include <algorithm>
@@ -20,6 +21,8 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+using namespace expected;
 
 namespace {
 
@@ -205,7 +208,7 @@ TEST(RequirePackages, AsAUserWhoCannotInstallPrintsOneLineWithACommandThatAptGet
                                          "--clear-groups", "--reset-env"});
     ChildProcess run(command, folder.path());
     const int status = run.waitForExit(std::chrono::seconds(60));
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
+    ASSERT_TRUE(endedNormallyWithStatus(status, 1));
     const std::string said = run.errorOutputSoFar();
     ASSERT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 
@@ -298,10 +301,7 @@ TEST_P(RunScriptWithoutADisplay,
     ASSERT_EQ(saved.height, windowSide);
     ASSERT_EQ(shown.width, saved.width);
     ASSERT_EQ(shown.height, saved.height);
-    const auto differing = std::mismatch(saved.pixels.begin(), saved.pixels.end(),
-                                         shown.pixels.begin(), [](Rgb a, Rgb b) { return a == b; });
-    EXPECT_TRUE(differing.first == saved.pixels.end())
-        << "the first pixel that differs is number " << differing.first - saved.pixels.begin();
+    EXPECT_TRUE(matchesPixelForPixel(saved, shown)) << "against the window's frame";
 
     // The commands that are programs on the PATH, not the scripts' functions, bash's builtins or
     // the build's own programs.

@@ -3,15 +3,16 @@
 // rejects, each told in words with a failing status; and the calls of a run, where everything is
 // built once and a frame only clears, places the camera and draws the table's corners.
 
-#include "tests/program/fogProgram.h"
 #include "tests/program/mesaDrivers.h"
 #include "tests/program/programTest.h"
 #include "tests/program/programTextures.h"
+#include "tests/program/programWindow.h"
 #include "tests/program/tracedRun.h"
 #include "tests/scene/sceneCamera.h"
 #include "tests/scene/sceneShape.h"
 #include "tests/scene/tableQuads.h"
 #include "tests/support/colour.h"
+#include "tests/support/frameDifference.h"
 #include "tests/support/text.h"
 #include "tests/support/virtualDisplay.h"
 
@@ -22,33 +23,15 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <sys/wait.h>
 #include <tuple>
+
+using namespace expected;
 
 namespace {
 
 ProgramOptions companion()
 {
     return ProgramOptions().withCommand(companionCommand()).withWindowTitle(companionWindowTitle);
-}
-
-// Windows' C runtime ends lines with "\r\n".
-std::string lineEnd()
-{
-    return programIsWindows() ? "\r\n" : "\n";
-}
-
-// Whether a wait status says that the program ended by itself with a status other than 0.
-testing::AssertionResult endedWithAFailingStatus(int status)
-{
-    if (status == -1)
-        return testing::AssertionFailure() << "the program is still running";
-    if (!WIFEXITED(status))
-        return testing::AssertionFailure()
-               << "the program was ended by signal " << WTERMSIG(status);
-    if (WEXITSTATUS(status) == 0)
-        return testing::AssertionFailure() << "the program ended with status 0";
-    return testing::AssertionSuccess();
 }
 
 struct PictureSet {
@@ -99,25 +82,9 @@ TEST_P(SameFrame, AsTheFixedFunctionProgramWithinOneLevelAtEveryPixel)
     ASSERT_EQ(shaders.width, fixedFunction.width);
     ASSERT_EQ(shaders.height, fixedFunction.height);
 
-    size_t differing = 0, worst = 0;
-    int largest = 0;
-    for (size_t i = 0; i < shaders.pixels.size(); ++i) {
-        const Rgb a = shaders.pixels[i], b = fixedFunction.pixels[i];
-        const int difference =
-            std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-        if (difference > 0)
-            ++differing;
-        if (difference > largest) {
-            largest = difference;
-            worst = i;
-        }
-    }
-    std::printf("%zu of %zu pixels differ, by at most %d in 255\n", differing,
-                shaders.pixels.size(), largest);
-    EXPECT_LE(largest, 1) << "pixel (" << worst % shaders.width << ", " << worst / shaders.width
-                          << ") shows " << describe(shaders.pixels[worst]) << " where the "
-                          << "fixed-function program shows "
-                          << describe(fixedFunction.pixels[worst]);
+    std::printf("%s\n", describe(frameDifference(shaders, fixedFunction)).c_str());
+    EXPECT_TRUE(matchesWithin(shaders, fixedFunction, 1))
+        << "against the fixed-function program's frame";
 }
 
 INSTANTIATE_TEST_SUITE_P(Companion, SameFrame,

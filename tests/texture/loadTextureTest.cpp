@@ -4,7 +4,7 @@
 #include "scene/scene.h"
 #include "texture/texture.h"
 
-#include "tests/support/runningProgram.h"
+#include "tests/support/childProcess.h"
 #include "tests/support/virtualDisplay.h"
 #include "tools/bitmap.h"
 

@@ -6,9 +6,9 @@
 
 #include "texture/textureFile.h"
 
+#include "tests/support/childProcess.h"
 #include "tests/support/colour.h"
 #include "tests/support/referenceTextureReader.h"
-#include "tests/support/runningProgram.h"
 #include "tests/support/scriptedStream.h"
 #include "tools/bitmap.h"
 

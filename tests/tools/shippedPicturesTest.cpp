@@ -3,14 +3,13 @@
 // program's reader, seamless where they repeat, and placed beside the executable by the build.
 // And the generator's failures: reported, never taken for success.
 
-#include "tests/support/runningProgram.h"
+#include "tests/support/childProcess.h"
 #include "texture/textureFile.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -235,8 +234,7 @@ TEST_P(PictureTool, ReportsAFailureToWriteWithAMessageAndANonZeroStatus)
     ChildProcess tool(command, scratch.path());
     const int status = tool.waitForExit();
     ASSERT_NE(status, -1) << tool.waitRanOut("make-textures to end", patience);
-    ASSERT_TRUE(WIFEXITED(status)) << "make-textures did not end by itself";
-    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(endedWithAFailingStatus(status));
     EXPECT_NE(tool.errorOutputSoFar().find(GetParam().message), std::string::npos)
         << "make-textures said: " << tool.errorOutputSoFar();
 }

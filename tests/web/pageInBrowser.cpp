@@ -1,7 +1,7 @@
 #include "tests/web/pageInBrowser.h"
 
+#include "tests/support/childProcess.h"
 #include "tests/support/patience.h"
-#include "tests/support/runningProgram.h"
 
 #include <filesystem>
 #include <fstream>

@@ -4,13 +4,14 @@
 // desktop frame tests do, and pixel for pixel with the desktop shader companion's frame on the
 // same pictures. tests/support/headlessChromium.mjs drives the browser.
 
-#include "tests/program/fogProgram.h"
 #include "tests/program/programTextures.h"
+#include "tests/program/programWindow.h"
 #include "tests/scene/sceneCamera.h"
 #include "tests/scene/sceneFog.h"
 #include "tests/scene/scenePoints.h"
+#include "tests/support/childProcess.h"
 #include "tests/support/colour.h"
-#include "tests/support/runningProgram.h"
+#include "tests/support/frameDifference.h"
 #include "tests/support/text.h"
 #include "tests/web/pageInBrowser.h"
 
@@ -21,6 +22,8 @@
 #include <iostream>
 #include <string>
 #include <vector>
+
+using namespace expected;
 
 namespace {
 
@@ -154,27 +157,17 @@ TEST_F(WebPage, ShowsTheDesktopShaderCompanionsFrameOnTheShippedPictures)
     ASSERT_EQ(report.frame.width, desktop.width);
     ASSERT_EQ(report.frame.height, desktop.height);
 
-    int differing = 0, beyondTwo = 0, largest = 0;
-    double summed = 0;
-    for (size_t i = 0; i < desktop.pixels.size(); ++i) {
-        const Rgb a = report.frame.pixels[i], b = desktop.pixels[i];
-        const int channels[] = {std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)};
-        const int difference = *std::max_element(std::begin(channels), std::end(channels));
-        differing += difference > 0;
-        beyondTwo += difference > 2;
-        largest = std::max(largest, difference);
-        summed += channels[0] + channels[1] + channels[2];
-    }
-    const int pixels = static_cast<int>(desktop.pixels.size());
-    const double mean = summed / (3.0 * pixels);
-    std::cout << differing << " of " << pixels << " pixels differ from the desktop companion's "
-              << "frame, " << beyondTwo << " of them by more than 2 in 255, the most by " << largest
-              << "; the mean difference is " << mean << " in 255\n";
-    RecordProperty("differingPixels", differing);
+    const FrameDifference difference = frameDifference(report.frame, desktop);
+    const int pixels = static_cast<int>(difference.pixels);
+    const int beyondTwo = static_cast<int>(difference.differingByMoreThan(2));
+    std::cout << "Against the desktop companion's frame: " << describe(difference) << "; "
+              << beyondTwo << " by more than 2 in 255\n";
+    RecordProperty("differingPixels", static_cast<int>(difference.differing));
     RecordProperty("pixelsBeyondTwoLevels", beyondTwo);
-    RecordProperty("largestDifference", largest);
-    EXPECT_LE(beyondTwo, pixels * 3 / 100) << "more than 3 % of the pixels differ by more than 2";
-    EXPECT_LT(mean, 0.5);
+    RecordProperty("largestDifference", difference.largest);
+    EXPECT_LE(beyondTwo, pixels * 3 / 100)
+        << "more than 3 % of the pixels differ by more than 2: " << describe(difference);
+    EXPECT_LT(difference.mean, 0.5) << describe(difference);
 }
 
 class WebPageFrame : public WebPage, public testing::WithParamInterface<TextureSetting> {

@@ -3,7 +3,7 @@
 // and every Wine process of the test are gone soon after it ends; and the launcher ends as the
 // test does.
 
-#include "tests/support/runningProgram.h"
+#include "tests/support/childProcess.h"
 #include "tests/support/text.h"
 
 #include <chrono>
@@ -16,7 +16,6 @@
 #include <stdexcept>
 #include <string>
 #include <sys/types.h>
-#include <sys/wait.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -286,13 +285,10 @@ TEST_P(OwnWineServerStatus, IsTheTestsOwn)
     ChildProcess launcher({WINE_TEST_LAUNCHER, "sh", "-c", expected.shellLine}, here.path());
     const int status = launcher.waitForExit();
     ASSERT_NE(status, -1) << launcher.waitRanOut("the launcher to end", patience);
-    if (expected.bySignal) {
-        ASSERT_TRUE(WIFSIGNALED(status)) << "wait status " << status;
-        EXPECT_EQ(WTERMSIG(status), expected.number);
-    } else {
-        ASSERT_TRUE(WIFEXITED(status)) << "wait status " << status;
-        EXPECT_EQ(WEXITSTATUS(status), expected.number);
-    }
+    if (expected.bySignal)
+        EXPECT_TRUE(endedBySignal(status, expected.number));
+    else
+        EXPECT_TRUE(endedNormallyWithStatus(status, expected.number));
 }
 
 INSTANTIATE_TEST_SUITE_P(OwnWineServer, OwnWineServerStatus,

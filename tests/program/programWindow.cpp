@@ -1,14 +1,17 @@
-#include "tests/program/fogProgram.h"
+#include "tests/program/programWindow.h"
 
 #include "tests/scene/sceneCamera.h"
 #include "tests/scene/sceneFog.h"
 #include "tests/scene/scenePoints.h"
 #include "tests/support/colour.h"
+#include "tests/support/text.h"
 #include "tests/support/virtualDisplay.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+
+using namespace expected;
 
 namespace {
 
@@ -28,6 +31,51 @@ const char *environment(const char *name)
     const char *value = std::getenv(name);
     return value && *value ? value : nullptr;
 }
+
+// The path without links, or as it is if there is no such file.
+std::string canonical(const std::string &path)
+{
+    std::error_code missing;
+    const std::filesystem::path resolved = std::filesystem::canonical(path, missing);
+    return missing ? path : resolved.string();
+}
+
+// What kind of executable the file is, by its first bytes, for a message.
+std::string kindOfFile(const std::string &path)
+{
+    const std::string start = fileContents(path).substr(0, 4);
+    if (start == "\x7f"
+                 "ELF")
+        return "an ELF executable";
+    if (start.substr(0, 2) == "MZ")
+        return "a Windows executable";
+    return start.empty() ? "no file" : "not an executable";
+}
+
+// Before any test of a run named after another program: the program under test, its window's
+// title and its launcher are the ones that the run's name stands for.
+class RunOfItsProgram : public testing::Environment {
+  public:
+    void SetUp() override
+    {
+        const char *named = environment("FOG_RUN_PROGRAM");
+        if (!named)
+            return;
+        const std::string program = programCommand().back();
+        EXPECT_EQ(canonical(program), canonical(named))
+            << "this run stands for " << named << ", " << kindOfFile(named)
+            << ", but the program under test is " << program << ", " << kindOfFile(program)
+            << ": the run's launcher did not name it";
+        const bool companion = std::filesystem::path(named).stem() == "volumetric-fog-shaders";
+        EXPECT_EQ(programWindowTitle(), companion ? companionWindowTitle : windowTitle)
+            << "the window of " << named << " has another title";
+        EXPECT_EQ(programIsWindows(), environment("FOG_PROGRAM_LAUNCHER") != nullptr)
+            << "a Windows program is started through a launcher, and only a Windows program";
+    }
+};
+
+testing::Environment *const runOfItsProgram =
+    testing::AddGlobalTestEnvironment(new RunOfItsProgram);
 
 } // namespace
 
@@ -64,9 +112,13 @@ bool programIsWindows()
     return std::filesystem::path(programCommand().back()).extension() == ".exe";
 }
 
+std::string lineEnd()
+{
+    return programIsWindows() ? "\r\n" : "\n";
+}
+
 const std::string notFoundLine =
-    std::string("EXT_fog_coord not found, you may need a newer driver!") +
-    (programIsWindows() ? "\r\n" : "\n");
+    std::string("EXT_fog_coord not found, you may need a newer driver!") + lineEnd();
 
 std::string asanOptionsWith(const std::string &more)
 {
@@ -106,7 +158,7 @@ ProgramOptions &ProgramOptions::withWindowTitle(std::string title)
 
 // The display is started first: the program finds it through DISPLAY.
 ProgramWindow::ProgramWindow(const std::string &workDir, const ProgramOptions &options)
-    : title(options.windowTitle),
+    : title(options.windowTitle), programFile(canonical(options.command.back())),
       process((virtualDisplay(), commandLine(options)), workDir, options.environment)
 {
     window = windowSystem.find(title);
@@ -128,10 +180,25 @@ ProgramWindow::~ProgramWindow()
 
 testing::AssertionResult ProgramWindow::windowAppeared()
 {
-    if (window != noWindow)
+    if (window == noWindow)
+        return testing::AssertionFailure() << process.waitRanOut(
+                   std::string("the window \"") + title + "\" to appear", patience);
+    const std::vector<std::string> mapped = process.mappedFiles();
+    if (std::find(mapped.begin(), mapped.end(), programFile) != mapped.end())
         return testing::AssertionSuccess();
+    // The executables among them, without the libraries, say what runs instead.
+    std::string programs;
+    for (const std::string &file : mapped) {
+        std::error_code missing;
+        const auto permissions = std::filesystem::status(file, missing).permissions();
+        if (!missing &&
+            (permissions & std::filesystem::perms::owner_exec) != std::filesystem::perms::none &&
+            file.find(".so") == std::string::npos && file.find(".dll") == std::string::npos)
+            programs += " " + file;
+    }
     return testing::AssertionFailure()
-           << process.waitRanOut(std::string("the window \"") + title + "\" to appear", patience);
+           << "the window \"" << title << "\" appeared, but no process of the program runs "
+           << programFile << "; they run" << (programs.empty() ? " nothing else" : programs);
 }
 
 testing::AssertionResult ProgramWindow::standsAtItsOpeningPlaceAndSize()

@@ -5,9 +5,15 @@
 // FOG_PROGRAM names, started through FOG_PROGRAM_LAUNCHER if that is set (wine, for the Windows
 // build's); its window is titled windowTitle, or as FOG_WINDOW_TITLE says (for the shader
 // companion).
+//
+// A run of the tests against another program, named after it (Shaders.*, Windows.*), gets its
+// environment from a launcher; CTest gives it, apart from the launcher, FOG_RUN_PROGRAM, the
+// program that the run's name stands for. Every test of such a run first checks that the program
+// under test is that one, so that a run whose launcher was lost fails rather than tests this
+// build's program once more under another name.
 
 #include "tests/scene/sceneCamera.h"
-#include "tests/support/runningProgram.h"
+#include "tests/support/childProcess.h"
 #include "tests/support/window.h"
 
 #include <functional>
@@ -37,8 +43,11 @@ bool programIsWindows();
             GTEST_SKIP() << "not for the Windows program: " << (reason);                           \
     } while (false)
 
-// The message line, ended as the program's platform ends lines: Windows' C runtime writes "\r\n"
-// to standard output.
+// The end of a line as the program under test's platform writes it to standard output: Windows'
+// C runtime writes "\r\n".
+std::string lineEnd();
+
+// The message line, ended as the program's platform ends lines.
 extern const std::string notFoundLine;
 
 // An environment in which Mesa's extension string lists only extensions from before 1999, and
@@ -76,8 +85,9 @@ class ProgramWindow {
                            const ProgramOptions &options = ProgramOptions());
     ~ProgramWindow();
 
-    // Whether the window appeared; if not, the message says how long the wait for it was and what
-    // the program wrote on standard error.
+    // Whether the window appeared, and the program that the command names is what runs: the
+    // program's processes have its file mapped. If not, the message says how long the wait for
+    // the window was and what the program wrote on standard error, or what runs instead.
     testing::AssertionResult windowAppeared();
 
     // Whether the window has the size and place it opens with: windowSide square, its top left
@@ -91,7 +101,7 @@ class ProgramWindow {
 
     // The frame with the extension at work, in a window of the given size: read once it is a
     // finished frame (FinishedFrame) whose pit floor shows the pure fog colour.
-    Capture foggedFrame(WindowSize size = openingWindow);
+    Capture foggedFrame(expected::WindowSize size = expected::openingWindow);
 
     // Covers the window, does whileCovered and takes the cover away, with the program held still
     // meanwhile. Fails the test unless the window then shows the cover's colour, which the scene
@@ -109,6 +119,7 @@ class ProgramWindow {
     int close();
 
     const std::string title;
+    const std::string programFile; // the file of the program that the command starts
     ChildProcess process;
     WindowSystem windowSystem;
     WindowId window = noWindow;
