@@ -4,7 +4,7 @@
 // fixed-function OpenGL gives for another source or function, started as a test starts the
 // program under test.
 
-#include "tests/program/fogProgram.h"
+#include "tests/program/programWindow.h"
 
 inline ProgramOptions fixedFunctionFogProgram()
 {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace expected {
+
 namespace {
 
 const double pi = std::acos(-1.0);
@@ -179,3 +181,5 @@ Rgb blendedBy(Rgb texel, double f)
     };
     return {blend(texel.r, fogColour.r), blend(texel.g, fogColour.g), blend(texel.b, fogColour.b)};
 }
+
+} // namespace expected

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace expected {
+
 // modelView = translate(shift) rotateX(tilt) translate(0, 0, 10) rotateY(turn)
 // translate(0, 0, -10); the defaults are the program's camera.
 struct CameraPose {
@@ -68,3 +70,5 @@ struct ExpectedPixel {
 // the model, or black where no surface is seen.
 ExpectedPixel expectedPixel(const CameraPose &pose, const FogModel &model, Pixel pixel, Rgb floor,
                             Rgb wall, WindowSize window = openingWindow);
+
+} // namespace expected

@@ -5,11 +5,10 @@
 
 #include "shaders/companionOptions.h"
 
-#include "tests/support/runningProgram.h"
+#include "tests/support/childProcess.h"
 #include "tests/support/virtualDisplay.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 namespace {
 
@@ -196,18 +195,6 @@ TEST(CompanionKeys, EachChangesTheSettingsAndZeroGoesBackToTheStart)
     }
     applyKey('Z', settings, start);
     EXPECT_EQ(settings.shift[2], start.shift[2] - 1);
-}
-
-// The companion ends with this status by itself.
-testing::AssertionResult endedNormallyWithStatus(int waitStatus, int expected)
-{
-    if (waitStatus == -1)
-        return testing::AssertionFailure() << "the program is still running";
-    if (!WIFEXITED(waitStatus))
-        return testing::AssertionFailure() << "ended by signal " << WTERMSIG(waitStatus);
-    if (WEXITSTATUS(waitStatus) != expected)
-        return testing::AssertionFailure() << "ended with status " << WEXITSTATUS(waitStatus);
-    return testing::AssertionSuccess();
 }
 
 TEST(CompanionCommandLine, ABadOptionEndsWithStatusTwoAndOneLineBeforeAnyWindow)

@@ -6,9 +6,9 @@
 // uniforms alone.
 
 #include "tests/fixedFunction/fixedFunctionProgram.h"
-#include "tests/program/fogProgram.h"
 #include "tests/program/mesaDrivers.h"
 #include "tests/program/programTextures.h"
+#include "tests/program/programWindow.h"
 #include "tests/program/tracedRun.h"
 #include "tests/scene/fogModelOracle.h"
 #include "tests/scene/sceneFog.h"
@@ -16,6 +16,7 @@
 #include "tests/shaders/keyPress.h"
 #include "tests/support/apitraceDump.h"
 #include "tests/support/colour.h"
+#include "tests/support/frameDifference.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +25,8 @@
 #include <tuple>
 
 namespace {
+
+using namespace expected;
 
 // The frame of a program started with these options on the flat fixture pictures, once it is
 // finished; blankAllowed for a frame that may be one colour all over.
@@ -253,7 +256,8 @@ TEST_P(ModelInvariant, FogEndingBeyondEveryCoordinateGivesTheUnfoggedFrame)
                                            "--end=1000"});
             const Capture frame = companionFrame(options);
             ASSERT_FALSE(HasFailure());
-            EXPECT_TRUE(frame.pixels == unfogged.pixels) << coordinate << " from " << pose.name;
+            EXPECT_TRUE(matchesPixelForPixel(frame, unfogged))
+                << coordinate << " from " << pose.name;
         }
     }
 }
@@ -404,21 +408,7 @@ TEST_P(AsFixedFunctionFog, TheCompanionsFrameIsMesasWithinOneLevel)
     const Capture fixedFunction =
         frameOf(fixedFunctionFogProgram().withArguments(c.fixedFunction), environment);
     ASSERT_FALSE(HasFailure());
-    ASSERT_EQ(companion.pixels.size(), fixedFunction.pixels.size());
-    int largest = 0;
-    size_t worst = 0;
-    for (size_t i = 0; i < companion.pixels.size(); ++i) {
-        const Rgb a = companion.pixels[i], b = fixedFunction.pixels[i];
-        const int apart = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-        if (apart > largest) {
-            largest = apart;
-            worst = i;
-        }
-    }
-    EXPECT_LE(largest, 1) << "pixel (" << worst % windowSide << ", " << worst / windowSide
-                          << ") shows " << describe(companion.pixels[worst])
-                          << " where fixed-function fog shows "
-                          << describe(fixedFunction.pixels[worst]);
+    EXPECT_TRUE(matchesWithin(companion, fixedFunction, 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Companion, AsFixedFunctionFog,
