@@ -22,7 +22,9 @@
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <thread>
 #include <tuple>
+#include <unistd.h>
 
 namespace {
 
@@ -418,8 +420,35 @@ INSTANTIATE_TEST_SUITE_P(Companion, AsFixedFunctionFog,
                              return std::get<0>(named.param) + std::get<1>(named.param).name;
                          });
 
+// A key redraws once: after the frame that shows the change, the companion waits for the window
+// system, using no processor time.
+TEST(CompanionKeyChange, RedrawsOnceAndThenUsesNoProcessorTime)
+{
+    ScratchFolder folder;
+    writeFlatTextures(folder, fixtureFloor, fixtureWall);
+    ProgramWindow program(folder.path(), companionWith({}));
+    ASSERT_TRUE(program.windowAppeared());
+    FinishedFrame first, second;
+    const Capture before = program.frameWhen([&](const Capture &c) { return first.take(c); });
+    // The split view, depth against depth, shows its divider.
+    pressKey(program.window, 'v');
+    const Capture after = program.frameWhen(
+        [&](const Capture &c) { return second.take(c) && !(c.pixels == before.pixels); });
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(after.at(windowSide / 2, windowSide / 4), (Rgb{255, 255, 255}));
+
+    // A measurement over a fixed time, as the program's own start-up test takes it: a companion
+    // that redrew or polled all the while would use a good share of two seconds.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const long ticks = program.process.cpuTicks();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_LE(program.process.cpuTicks() - ticks, 2)
+        << "ticks of " << sysconf(_SC_CLK_TCK) << " per second";
+    EXPECT_TRUE(program.process.running());
+}
+
 // A key pressed between two frames changes uniforms alone: the calls between the frames set
-// uniforms and nothing else, and the next frame makes the first frame's calls.
+// uniforms and nothing else, and the one frame drawn after it makes the first frame's calls.
 TEST(CompanionKeyChange, SetsOnlyUniformsBetweenFramesAndRedrawsWithTheFirstFramesCalls)
 {
     ScratchFolder folder;
@@ -447,10 +476,12 @@ TEST(CompanionKeyChange, SetsOnlyUniformsBetweenFramesAndRedrawsWithTheFirstFram
     std::vector<std::vector<std::string>> frames;
     std::vector<std::string> between;
     bool inFrame = false;
+    size_t framesAfterTheChange = 0;
     for (const Call &call : calls) {
         if (call.name == "glClear") {
             inFrame = true;
             frames.emplace_back();
+            framesAfterTheChange += !between.empty();
         }
         if (inFrame)
             frames.back().push_back(call.name);
@@ -462,7 +493,8 @@ TEST(CompanionKeyChange, SetsOnlyUniformsBetweenFramesAndRedrawsWithTheFirstFram
     ASSERT_GE(frames.size(), 2u);
     for (const std::vector<std::string> &frame : frames)
         EXPECT_EQ(frame, frames.front());
-    EXPECT_FALSE(between.empty()) << "no call between the frames changed the coordinate";
+    EXPECT_FALSE(between.empty()) << "no call between the frames changed the fog function";
+    EXPECT_EQ(framesAfterTheChange, 1u) << "the key must redraw once";
     for (const std::string &name : between)
         EXPECT_EQ(name.rfind("glUniform", 0), 0u) << name << " between two frames";
 }
