@@ -17,11 +17,14 @@
 #include "tests/support/apitraceDump.h"
 #include "tests/support/colour.h"
 #include "tests/support/frameDifference.h"
+#include "tests/support/text.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <thread>
 #include <tuple>
 #include <unistd.h>
@@ -420,9 +423,9 @@ INSTANTIATE_TEST_SUITE_P(Companion, AsFixedFunctionFog,
                              return std::get<0>(named.param) + std::get<1>(named.param).name;
                          });
 
-// A key redraws once: after the frame that shows the change, the companion waits for the window
-// system, using no processor time.
-TEST(CompanionKeyChange, RedrawsOnceAndThenUsesNoProcessorTime)
+// After the frame that shows a key's change, the companion waits for the window system, using no
+// processor time.
+TEST(CompanionKeyChange, UsesNoProcessorTimeOnceTheChangeIsDrawn)
 {
     ScratchFolder folder;
     writeFlatTextures(folder, fixtureFloor, fixtureWall);
@@ -497,6 +500,31 @@ TEST(CompanionKeyChange, SetsOnlyUniformsBetweenFramesAndRedrawsWithTheFirstFram
     EXPECT_EQ(framesAfterTheChange, 1u) << "the key must redraw once";
     for (const std::string &name : between)
         EXPECT_EQ(name.rfind("glUniform", 0), 0u) << name << " between two frames";
+}
+
+// A learner can copy each shader file as it stands: on the desktop the driver compiles the files
+// themselves, version line and all. Mesa writes each shader it compiles to MESA_SHADER_DUMP_PATH,
+// named by its stage.
+TEST(CompanionShaders, AreCompiledOnTheDesktopAsTheirFilesStand)
+{
+    ScratchFolder folder;
+    writeFlatTextures(folder, fixtureFloor, fixtureWall);
+    const std::string dumped = folder.file("dumped");
+    std::filesystem::create_directory(dumped);
+    {
+        ProgramWindow program(
+            folder.path(), companionWith({}).withEnvironment({"MESA_SHADER_DUMP_PATH=" + dumped}));
+        ASSERT_TRUE(program.windowAppeared());
+        FinishedFrame finished;
+        program.frameWhen([&](const Capture &c) { return finished.take(c); });
+    }
+    std::map<std::string, std::string> compiled;
+    for (const auto &entry : std::filesystem::directory_iterator(dumped))
+        compiled[entry.path().filename().string().substr(0, 3)] =
+            fileContents(entry.path().string());
+    EXPECT_EQ(compiled["VS_"], fileContents(SHADER_SOURCES "/fog.vert"));
+    EXPECT_EQ(compiled["FS_"], fileContents(SHADER_SOURCES "/fog.frag"));
+    EXPECT_EQ(fileContents(SHADER_SOURCES "/fog.frag").rfind("#version 330 core\n", 0), 0u);
 }
 
 } // namespace
