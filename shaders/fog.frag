@@ -116,8 +116,9 @@ void main()
         if (abs(gl_FragCoord.x - splitColumn) < 1.0)
             shown = vec3(1.0);
     } else if (view == 2) {
-        // Every level apart shows: one level as dark grey, 28 or more as full yellow. Blue holds
-        // the levels themselves, for the program to read back its largest and mean difference.
+        // Every level apart shows: one level as dark yellow, 28 or more as full yellow. Blue
+        // holds the levels themselves, for the program to read back its largest and mean
+        // difference.
         float levels = levelsApart(fogged(texel, coordinate), fogged(texel, against));
         float plain = levels > 0.0 ? min(1.0, (32.0 + 8.0 * levels) / 255.0) : 0.0;
         shown = vec3(plain, plain, levels / 255.0);
