@@ -15,6 +15,8 @@ if(EMSCRIPTEN)
     find_path(FOG_NODE_MODULES acorn/package.json
         PATHS /usr/share/nodejs /usr/lib/nodejs NO_CMAKE_FIND_ROOT_PATH REQUIRED
         DOC "The folder of Node.js modules that holds acorn, for Emscripten's optimiser")
+    find_program(FOG_WEB_NODE node REQUIRED NO_CMAKE_FIND_ROOT_PATH
+        DOC "Node.js, which puts the web page together")
     return()
 endif()
 
@@ -37,6 +39,8 @@ if(NOT CMAKE_CROSSCOMPILING)
         "The folder of the Windows build on a freeglut DLL, whose program the tests also run under Wine")
     find_program(FOG_CHROMIUM chromium DOC "The browser the web page is tested in")
     find_program(FOG_NODE node DOC "Node.js, which drives the browser")
+    find_program(FOG_EMSCRIPTEN em++
+        DOC "Emscripten's compiler: where it is found, the tests fail without the web build's page")
 endif()
 
 # The Windows builds (windows/): how they get freeglut, and the licences their ZIP carries.
