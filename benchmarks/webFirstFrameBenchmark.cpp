@@ -1,16 +1,19 @@
 // web-first-frame-benchmark [--runs N] [PAGE...]: how long each web page takes from the start of
 // its navigation to its first frame in headless Chromium, opened from the file system: the pages
 // are those named, or the one the web build made, and last the least page that shows the same
-// first frame, benchmarks/minimalWebGlQuad.html with the shipped floor.bmp written in. Each is
-// opened once in a fresh browser first, whose canvas must then show the pit's floor in the fog
-// colour; that first load's time includes the start of the browser's GPU process. Then, in one
-// browser warmed up by one load of each, the pages take turns, N loads each (20 unless told). A
-// page's frame counts as drawn once its main has returned, having drawn it. Prints each page's
-// size, its first load's time, and the median, mean and fastest of the others, with its median as
-// a multiple of the least page's.
+// first frame, benchmarks/minimalWebGlQuad.html with the shipped floor.bmp and wall.bmp written
+// in. Each is opened once in a fresh browser first, whose canvas must then show the pit's floor in
+// the fog colour; that first load's time includes the start of the browser's GPU process. Then,
+// in one browser warmed up by one load of each, the pages take turns, N loads each (20 unless
+// told), each after about:blank. A page's time is that of its performance mark first-frame, made
+// once the frame is drawn, which the driver hears through a DevTools binding without asking the
+// page. Prints each page's size, its first load's time, and the median, mean and fastest of the
+// others; and for each page but the last, the median of its time over the least page's in the
+// same turn, with the quartiles and the extremes of those ratios.
 //
-// Exits with status 77, which CTest counts as skipped, where the browser or the page is missing.
-//   build/benchmarks/web-first-frame-benchmark --runs 20
+// Exits with status 77, which CTest counts as skipped, where the browser is missing or the build
+// was given no web page, and 1 where the page it was given is missing or stale.
+//   build/benchmarks/web-first-frame-benchmark --runs 30
 
 #include "benchmarks/runTimes.h"
 #include "tests/scene/sceneCamera.h"
@@ -54,19 +57,33 @@ std::string base64(const std::string &bytes)
     return text;
 }
 
-// Writes the least page, with the shipped floor picture in it, into folder and returns its path.
+// Writes the least page, with the shipped pictures in it, into folder and returns its path.
 std::string writeMinimalPage(const ScratchFolder &folder)
 {
     std::string page = fileContents(MINIMAL_PAGE_TEMPLATE);
-    const std::string placeholder = "'FLOOR_BMP_BASE64'";
-    const size_t at = page.find(placeholder);
-    if (at == std::string::npos)
-        throw std::runtime_error(std::string("no ") + placeholder + " in " MINIMAL_PAGE_TEMPLATE);
-    page.replace(at, placeholder.size(),
-                 "'" + base64(fileContents(std::string(SHIPPED_PICTURES) + "/floor.bmp")) + "'");
+    for (const auto &[placeholder, name] :
+         {std::pair<std::string, std::string>{"'FLOOR_BMP_BASE64'", "floor"},
+          {"'WALL_BMP_BASE64'", "wall"}}) {
+        const size_t at = page.find(placeholder);
+        if (at == std::string::npos)
+            throw std::runtime_error("no " + placeholder + " in " MINIMAL_PAGE_TEMPLATE);
+        page.replace(
+            at, placeholder.size(),
+            "'" + base64(fileContents(std::string(SHIPPED_PICTURES) + "/" + name + ".bmp")) + "'");
+    }
     const std::string path = folder.file("minimal-webgl-quad.html");
     std::ofstream(path, std::ios::binary) << page;
     return path;
+}
+
+// The value below which the given share of the sorted values lies, read between neighbours.
+double quantile(std::vector<double> values, double share)
+{
+    std::sort(values.begin(), values.end());
+    const double place = share * (values.size() - 1);
+    const size_t below = static_cast<size_t>(place);
+    const size_t above = std::min(below + 1, values.size() - 1);
+    return values[below] + (place - below) * (values[above] - values[below]);
 }
 
 // Opens the page once in a fresh browser and returns the milliseconds to its first frame, or -1
@@ -75,8 +92,8 @@ double firstLoad(const std::string &page)
 {
     const PageReport report = openPage(page);
     const Pixel floor = pixelShowing(pitFloorPoint);
-    if (!report.canvasShown || report.frame.width != windowSide ||
-        report.frame.height != windowSide ||
+    if (report.mark != "first-frame" || !report.isShown("canvas") ||
+        report.frame.width != windowSide || report.frame.height != windowSide ||
         !near(report.frame.at(floor.column, floor.row), fogColour))
         return -1;
     return report.markMilliseconds;
@@ -97,6 +114,11 @@ int main(int argc, char **argv)
     if (runs < 1) {
         std::fprintf(stderr, "usage: web-first-frame-benchmark [--runs N] [PAGE...]\n");
         return 2;
+    }
+    const std::string fault = webPageFault();
+    if (first == argc && !fault.empty()) {
+        std::fprintf(stderr, "web-first-frame-benchmark: %s\n", fault.c_str());
+        return 1;
     }
     const std::string unavailable = whyNoWebPage();
     if (first == argc && !unavailable.empty()) {
@@ -132,14 +154,25 @@ int main(int argc, char **argv)
             }
         }
 
-        const double reference = median(times.back().ms);
+        const std::vector<double> &least = times.back().ms;
         for (const Times &page : times) {
             std::printf("%s (%ju bytes): first load %.1f ms; then median %.1f ms, mean %.1f ms, "
-                        "fastest %.1f ms over %d runs; median %.3f times the last page's\n",
+                        "fastest %.1f ms over %d runs\n",
                         page.page.c_str(), std::filesystem::file_size(page.page), page.firstLoad,
                         median(page.ms), mean(page.ms),
-                        *std::min_element(page.ms.begin(), page.ms.end()), runs,
-                        median(page.ms) / reference);
+                        *std::min_element(page.ms.begin(), page.ms.end()), runs);
+            if (&page == &times.back())
+                break;
+            // Each load over the least page's in the same turn, so that what slows the machine
+            // for a while slows both.
+            std::vector<double> ratios;
+            for (int run = 0; run < runs; ++run)
+                ratios.push_back(page.ms[run] / least[run]);
+            std::printf("  times the least page's, turn by turn: median %.3f; quartiles %.3f to "
+                        "%.3f; %.3f to %.3f in all\n",
+                        median(ratios), quantile(ratios, 0.25), quantile(ratios, 0.75),
+                        *std::min_element(ratios.begin(), ratios.end()),
+                        *std::max_element(ratios.begin(), ratios.end()));
         }
     } catch (const std::exception &error) {
         std::fprintf(stderr, "web-first-frame-benchmark: %s\n", error.what());

@@ -9,11 +9,13 @@
 #include <emscripten/html5.h>
 #include <string>
 
-// The page's own functions (web/page.html.in), which show a shader's source and, where the
-// browser has no WebGL2, say so in place of the canvas.
+// The page's own functions (web/page.html.in): they show a shader's source, say in place of the
+// canvas why there is no frame, and mark the frame once it is drawn.
 EM_JS(void, showShader, (const char *id, const char *source),
       { fogPage.showShader(UTF8ToString(id), UTF8ToString(source)); });
-EM_JS(void, showWithoutWebGL2, (), { fogPage.showWithoutWebGL2(); });
+EM_JS(void, showWithoutWebGL2, (), { fogPage.showFailure('no-webgl2'); });
+EM_JS(void, showShaderFailure, (), { fogPage.showFailure('shader-failure'); });
+EM_JS(void, markFrameDrawn, (), { fogPage.frameDrawn(); });
 
 int main()
 {
@@ -23,7 +25,8 @@ int main()
 
     // The desktop window's frame: no antialiasing, opaque, with a depth buffer that depth testing
     // left off never uses. The one frame is drawn once and kept, so that the canvas can still be
-    // read or saved after the browser has shown it.
+    // read or saved after the browser has shown it. No extension is turned on: the scene needs
+    // none, and each would cost a synchronous call before the first frame.
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.majorVersion = 2;
@@ -32,6 +35,7 @@ int main()
     attributes.alpha = EM_FALSE;
     attributes.depth = EM_TRUE;
     attributes.preserveDrawingBuffer = EM_TRUE;
+    attributes.enableExtensionsByDefault = EM_FALSE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
         emscripten_webgl_create_context("#canvas", &attributes);
     if (context <= 0) {
@@ -41,10 +45,14 @@ int main()
     }
     emscripten_webgl_make_context_current(context);
 
-    // The pictures are embedded in the page, and read from the working folder of its file system
-    // as the desktop program reads them from its own.
-    if (!initShaderScene())
+    // The pictures come from the page (pagePictures.cpp), by the names the desktop program reads
+    // from its working directory. A shader that does not compile, or two that do not link, print
+    // the driver's log, which the page shows.
+    if (!initShaderScene()) {
+        showShaderFailure();
         return 1;
+    }
     displayShaderScene();
+    markFrameDrawn();
     return 0;
 }

@@ -3,16 +3,21 @@
 // a JSON message ended by a NUL byte. No network, and nothing but Node.js itself.
 //
 // As a command, it loads one page and reports on it:
-//   node headlessChromium.mjs --page URL [--canvas ID --frame FILE.ppm] [--mark NAME]
-//       [--replace-file NAME=PATH]... [--remove-file NAME]... [--without-webgl] [--patience S]
-// It waits until the page has made the performance mark NAME (S seconds at most, 20 unless told),
-// writes the element ID as the browser shows it, at one device pixel per CSS pixel, to FILE.ppm
-// (binary PPM) and prints one line for each thing it saw, a word and then what:
-//   mark MILLISECONDS        when the page made the mark, from the start of navigation
+//   node headlessChromium.mjs --page URL [--canvas ID [--frame FILE.ppm] [--read-back FILE.ppm]]
+//       [--mark NAME[,NAME]...] [--element-text ID=FILE]... [--picture NAME=PATH]...
+//       [--no-picture NAME]... [--shader-source vertex|fragment=PATH]... [--without-webgl]
+//       [--patience S]
+// It waits until the page has made one of the performance marks NAME (first-frame or no-frame
+// unless told; S seconds at most, 20 unless told), hearing them through a DevTools binding
+// without asking the page. It then writes the element ID as the browser shows it, at one device
+// pixel per CSS pixel, to --frame's FILE.ppm (binary PPM), and the canvas as a script reads it
+// back (toDataURL) to --read-back's; writes each --element-text element's text to its FILE; and
+// prints one line for each thing it saw, a word and then what:
+//   mark NAME MILLISECONDS   which mark the page made, and when, from the start of navigation
 //   console LEVEL TEXT       each console message, one line
 //   exception TEXT           each uncaught exception
 //   log LEVEL TEXT           each entry of the browser's log for the page (failed loads, ...)
-//   shown ID yes|no          whether the elements canvas and no-webgl2 are shown: laid out with a
+//   shown ID yes|no          for each element with an id, whether it is shown: laid out with a
 //                            size, and visible
 //   text TEXT                the page's visible text, on one line
 // It ends with status 0 once it has reported, and 1 with a message on standard error where it
@@ -22,15 +27,19 @@
 // once to warm the browser up (its first WebGL context starts the GPU process), then takes them in
 // turn N times, each load after about:blank, and prints for each timed load
 //   load INDEX MILLISECONDS  the page's place among the --page options, from 0, and its mark
+// Each must make the first of the marks named.
 //
-// --replace-file and --remove-file change an Emscripten page's own file system once its embedded
-// files are in and before its main runs, as a desktop program's test puts the files of its choice
-// in the program's folder. --without-webgl starts the browser with WebGL turned off.
+// --picture and --no-picture hand the web page the pictures of the test's choice, or none, by
+// name, through its hook for tests (window.fogPageTestPictures, set before the page's script
+// runs), as a desktop program's test puts the files of its choice in the program's folder.
+// --shader-source gives WebGL that source for every shader of the stage, as a driver's shader
+// override does on the desktop. --without-webgl starts the browser with WebGL turned off.
 
 import { spawn } from 'node:child_process';
 import { readFileSync, writeFileSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { inflateSync } from 'node:zlib';
 
 // The browser: CHROMIUM in the environment, or Debian's.
@@ -156,50 +165,65 @@ export async function evaluate(browser, sessionId, expression) {
   return result.value;
 }
 
-// Loads url and waits until it has made the performance mark; returns the mark's time in
-// milliseconds from the start of navigation, or null if none came within timeoutMs.
-export async function loadUntilMark(browser, sessionId, url, mark, timeoutMs = 20000) {
-  await browser.send('Page.navigate', { url }, sessionId);
-  const end = Date.now() + timeoutMs;
-  const asked = `(() => { const m = performance.getEntriesByName(${JSON.stringify(mark)});
-                          return m.length ? m[0].startTime : null; })()`;
-  while (Date.now() < end) {
-    // Until the new document is in, the question may reach the old one, which has no mark.
-    const time = await evaluate(browser, sessionId, asked).catch(() => null);
-    if (time !== null) return time;
-    await new Promise((r) => setTimeout(r, 5));
-  }
-  return null;
+// Hears the performance marks of every document in the tab without asking the page: a script
+// run before each document's own observes its marks and hands each to the binding fogMarkMade,
+// which DevTools turns into an event. Returns load(url, marks, timeoutMs), which navigates to url
+// and answers with the first of the named marks the new document makes, as { name, time }: its
+// time in milliseconds from the start of navigation. Or null if none came within timeoutMs.
+export async function hearMarks(browser, sessionId) {
+  let waiting = null;
+  browser.on((message) => {
+    if (message.sessionId !== sessionId || message.method !== 'Runtime.bindingCalled' ||
+        message.params.name !== 'fogMarkMade' || !waiting) return;
+    const mark = JSON.parse(message.params.payload);
+    if (waiting.marks.includes(mark.name)) waiting.resolve(mark);
+  });
+  await browser.send('Runtime.addBinding', { name: 'fogMarkMade' }, sessionId);
+  await browser.send('Page.addScriptToEvaluateOnNewDocument', {
+    source: `new PerformanceObserver((list) => {
+      for (const entry of list.getEntries())
+        fogMarkMade(JSON.stringify({ name: entry.name, time: entry.startTime }));
+    }).observe({ type: 'mark' });`,
+  }, sessionId);
+  return async (url, marks, timeoutMs) => {
+    let timer;
+    const heard = new Promise((resolve) => { waiting = { marks, resolve }; });
+    const timedOut = new Promise((resolve) => { timer = setTimeout(() => resolve(null), timeoutMs); });
+    await browser.send('Page.navigate', { url }, sessionId);
+    const mark = await Promise.race([heard, timedOut]);
+    clearTimeout(timer);
+    waiting = null;
+    return mark;
+  };
 }
 
-// A script, run in every new document before its own, that changes the Emscripten file system
-// once the embedded files are in and before main: onRuntimeInitialized is called just then. The
-// page's Module object is caught as it is assigned.
-function fileChangesScript(replace, remove) {
-  const files = Object.fromEntries(
-    Object.entries(replace).map(([name, path]) => [name, readFileSync(path).toString('base64')]));
+// A script, run in every new document before its own, that hands the page the pictures of the
+// test's choice through its hook for tests (window.fogPageTestPictures, web/page.html.in): each
+// named file's bytes, or none for a name given without a file.
+function testPicturesScript(pictures) {
+  const files = Object.fromEntries(Object.entries(pictures).map(
+    ([name, path]) => [name, path === null ? null : readFileSync(path).toString('base64')]));
   return `(() => {
-    const replace = ${JSON.stringify(files)}, remove = ${JSON.stringify(remove)};
-    let module;
-    Object.defineProperty(window, 'Module', {
-      configurable: true,
-      get() { return module; },
-      set(value) {
-        module = value;
-        if (!value || value.fileChangesHooked) return;
-        value.fileChangesHooked = true;
-        const before = value.onRuntimeInitialized;
-        value.onRuntimeInitialized = () => {
-          for (const name of remove) value.FS_unlink('/' + name);
-          for (const [name, data] of Object.entries(replace)) {
-            try { value.FS_unlink('/' + name); } catch (e) {}
-            const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
-            value.FS_createDataFile('/', name, bytes, true, true, true);
-          }
-          if (before) before();
-        };
-      },
-    });
+    const files = ${JSON.stringify(files)};
+    window.fogPageTestPictures = Object.fromEntries(Object.entries(files).map(([name, text]) =>
+      [name, text === null ? null : Uint8Array.from(atob(text), (c) => c.charCodeAt(0))]));
+  })();`;
+}
+
+// A script, run in every new document before its own, that gives WebGL the source of the
+// test's choice for every shader of a stage ('vertex' or 'fragment'), as a driver's shader
+// override does on the desktop.
+function shaderSourcesScript(sources) {
+  const texts = Object.fromEntries(
+    Object.entries(sources).map(([stage, path]) => [stage, readFileSync(path, 'utf8')]));
+  return `(() => {
+    const texts = ${JSON.stringify(texts)};
+    const shaderSource = WebGL2RenderingContext.prototype.shaderSource;
+    WebGL2RenderingContext.prototype.shaderSource = function (shader, source) {
+      const type = this.getShaderParameter(shader, this.SHADER_TYPE);
+      const stage = type === this.VERTEX_SHADER ? 'vertex' : 'fragment';
+      return shaderSource.call(this, shader, stage in texts ? texts[stage] : source);
+    };
   })();`;
 }
 
@@ -277,24 +301,42 @@ function oneLine(text) {
   return String(text).replace(/\s+/g, ' ').trim();
 }
 
+// The canvas as a script reads it back after the frame (toDataURL), as {width, height, rgb}.
+export async function readCanvasBack(browser, sessionId, id) {
+  const url = await evaluate(browser, sessionId,
+    `document.getElementById(${JSON.stringify(id)}).toDataURL('image/png')`);
+  return decodePng(Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
+}
+
 async function main() {
-  const options =
-    { pages: [], replace: {}, remove: [], mark: 'main-returned', runs: 0, patience: 20 };
+  const options = {
+    pages: [], pictures: {}, shaders: {}, texts: {}, marks: ['first-frame', 'no-frame'], runs: 0,
+    patience: 20,
+  };
   const argv = process.argv.slice(2);
   for (let i = 0; i < argv.length; ++i) {
     const option = argv[i];
     const value = () => argv[++i];
+    const pair = () => value().split(/=(.*)/s);
     if (option === '--page') options.pages.push(value());
     else if (option === '--runs') options.runs = Number(value());
     else if (option === '--patience') options.patience = Number(value());
     else if (option === '--canvas') options.canvas = value();
     else if (option === '--frame') options.frame = value();
-    else if (option === '--mark') options.mark = value();
+    else if (option === '--read-back') options.readBack = value();
+    else if (option === '--mark') options.marks = value().split(',');
     else if (option === '--without-webgl') options.withoutWebgl = true;
-    else if (option === '--remove-file') options.remove.push(value());
-    else if (option === '--replace-file') {
-      const [name, path] = value().split(/=(.*)/s);
-      options.replace[name] = path;
+    else if (option === '--no-picture') options.pictures[value()] = null;
+    else if (option === '--picture') {
+      const [name, path] = pair();
+      options.pictures[name] = path;
+    } else if (option === '--shader-source') {
+      const [stage, path] = pair();
+      if (stage !== 'vertex' && stage !== 'fragment') throw new Error(`no shader stage ${stage}`);
+      options.shaders[stage] = path;
+    } else if (option === '--element-text') {
+      const [id, path] = pair();
+      options.texts[id] = path;
     } else throw new Error(`unknown option ${option}`);
   }
   if (!options.pages.length) throw new Error('no --page');
@@ -304,50 +346,66 @@ async function main() {
   const report = (word, text) => console.log(`${word} ${oneLine(text)}`);
   try {
     const session = await openTab(browser, report);
-    if (Object.keys(options.replace).length || options.remove.length)
+    const navigate = await hearMarks(browser, session);
+    if (Object.keys(options.pictures).length)
       await browser.send('Page.addScriptToEvaluateOnNewDocument',
-        { source: fileChangesScript(options.replace, options.remove) }, session);
+        { source: testPicturesScript(options.pictures) }, session);
+    if (Object.keys(options.shaders).length)
+      await browser.send('Page.addScriptToEvaluateOnNewDocument',
+        { source: shaderSourcesScript(options.shaders) }, session);
     const load = async (page) => {
-      const time =
-        await loadUntilMark(browser, session, page, options.mark, options.patience * 1000);
-      if (time === null)
-        throw new Error(`${page} made no mark ${options.mark} within ${options.patience} seconds`);
-      return time;
+      const mark = await navigate(page, options.marks, options.patience * 1000);
+      if (mark === null)
+        throw new Error(`${page} made no mark ${options.marks.join(' or ')} within ` +
+                        `${options.patience} seconds`);
+      return mark;
     };
     if (options.runs > 0) {
       for (const page of options.pages) await load(page);
       for (let run = 0; run < options.runs; ++run) {
         for (const [index, page] of options.pages.entries()) {
-          await browser.send('Page.navigate', { url: 'about:blank' }, session);
-          report('load', `${index} ${(await load(page)).toFixed(1)}`);
+          await navigate('about:blank', [], 0);
+          const mark = await load(page);
+          if (mark.name !== options.marks[0])
+            throw new Error(`${page} made the mark ${mark.name}, not ${options.marks[0]}`);
+          report('load', `${index} ${mark.time.toFixed(1)}`);
         }
       }
       return;
     }
-    const time = await load(options.page);
+    const mark = await load(options.page);
     // Events already sent come in before the answers to later commands.
-    report('mark', time.toFixed(1));
-    const shown = {};
-    for (const id of ['canvas', 'no-webgl2']) {
-      // Shown as a person sees it: laid out with a size, and visible, whatever its attributes say.
-      const isShown = await evaluate(browser, session, `(() => {
-          const e = document.getElementById(${JSON.stringify(id)});
-          if (!e) return false;
+    report('mark', `${mark.name} ${mark.time.toFixed(1)}`);
+    const shown = await evaluate(browser, session, `(() => {
+        // Shown as a person sees it: laid out with a size, and visible, whatever its attributes
+        // say.
+        const shown = {};
+        for (const e of document.querySelectorAll('[id]')) {
           const box = e.getBoundingClientRect();
-          return box.width > 0 && box.height > 0 && getComputedStyle(e).visibility === 'visible';
-        })()`);
-      shown[id] = isShown;
-      report('shown', `${id} ${isShown ? 'yes' : 'no'}`);
-    }
+          shown[e.id] =
+            box.width > 0 && box.height > 0 && getComputedStyle(e).visibility === 'visible';
+        }
+        return shown;
+      })()`);
+    for (const [id, isShown] of Object.entries(shown)) report('shown', `${id} ${isShown ? 'yes' : 'no'}`);
     report('text', await evaluate(browser, session, 'document.body.innerText'));
-    if (options.canvas && options.frame && shown[options.canvas])
-      writePpm(options.frame, await captureElement(browser, session, options.canvas));
+    for (const [id, path] of Object.entries(options.texts))
+      writeFileSync(path, await evaluate(browser, session,
+        `(document.getElementById(${JSON.stringify(id)}) || {}).textContent || ''`));
+    if (options.canvas && shown[options.canvas]) {
+      if (options.frame)
+        writePpm(options.frame, await captureElement(browser, session, options.canvas));
+      if (options.readBack)
+        writePpm(options.readBack, await readCanvasBack(browser, session, options.canvas));
+    }
   } finally {
     await browser.close();
   }
 }
 
-if (import.meta.url === `file://${process.argv[1]}`) {
+// Run as a command, not imported: its own URL, percent-encoded as a URL is, is that of the file
+// Node.js was given.
+if (import.meta.url === pathToFileURL(process.argv[1]).href) {
   main().catch((error) => {
     console.error(`headlessChromium: ${error.message}`);
     process.exit(1);

@@ -2,7 +2,8 @@
 // file system and draws it with its software WebGL2 (SwiftShader). The canvas as the browser
 // shows it is compared, at points worked out from the camera, with the linear fog formula, as the
 // desktop frame tests do, and pixel for pixel with the desktop shader companion's frame on the
-// same pictures. tests/support/headlessChromium.mjs drives the browser.
+// same pictures; and what the page says, in place of the canvas, where it cannot draw.
+// tests/support/headlessChromium.mjs drives the browser.
 
 #include "tests/program/programTextures.h"
 #include "tests/program/programWindow.h"
@@ -18,8 +19,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,19 +32,26 @@ namespace {
 
 const std::string &page = webPage;
 
-// The driver's options that give the page's file system the pictures in folder, or take its
-// pictures away where there are none.
+// The driver's options that hand the page the pictures in folder in place of its own, or none
+// where there are none.
 std::vector<std::string> picturesFrom(const ScratchFolder &folder)
 {
     std::vector<std::string> options;
     for (const char *name : {"floor.bmp", "wall.bmp"}) {
         if (std::filesystem::exists(folder.file(name)))
             options.insert(options.end(),
-                           {"--replace-file", std::string(name) + "=" + folder.file(name)});
+                           {"--picture", std::string(name) + "=" + folder.file(name)});
         else
-            options.insert(options.end(), {"--remove-file", name});
+            options.insert(options.end(), {"--no-picture", name});
     }
     return options;
+}
+
+void writeFile(const std::string &path, const std::string &text)
+{
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+    ASSERT_TRUE(file.flush()) << "cannot write " << path;
 }
 
 std::string joined(const std::vector<std::string> &lines)
@@ -56,6 +66,9 @@ class WebPage : public testing::Test {
   protected:
     void SetUp() override
     {
+        const std::string fault = webPageFault();
+        if (!fault.empty())
+            FAIL() << fault;
         const std::string reason = whyNoWebPage();
         if (!reason.empty())
             GTEST_SKIP() << reason;
@@ -72,10 +85,26 @@ TEST_F(WebPage, IsOneFileUnderAMebibyteThatLoadsNothingElse)
     EXPECT_LT(size, 1024u * 1024u);
 
     const std::string html = fileContents(page);
-    // The WebAssembly comes as a data URL, and no script, picture or module is fetched.
-    EXPECT_NE(html.find("data:application/octet-stream;base64,"), std::string::npos);
-    for (const char *fetching : {"<script src", ".wasm\"", ".data\"", "<img", "<link"})
+    // The WebAssembly comes as base64 (its first bytes, "\0asm", are "AGFzbQ"), and no script,
+    // picture, style or module is fetched. The program's script names a .wasm file that it would
+    // fetch, were the page not handing it the module: the browser's log, empty on loading, shows
+    // that nothing was.
+    EXPECT_NE(html.find("'AGFzbQ"), std::string::npos);
+    for (const char *fetching : {"<script src", ".data\"", "<img", "<link rel=\"stylesheet",
+                                 "<link rel=\"modulepreload", "<iframe"})
         EXPECT_EQ(html.find(fetching), std::string::npos) << "the page holds " << fetching;
+}
+
+// The elements that say why the page shows no frame, or what it could not read.
+const char *const failureSentences[] = {"no-webgl2", "no-program", "shader-failure", "no-picture"};
+
+std::string shownSentences(const PageReport &report)
+{
+    std::string shown;
+    for (const char *id : failureSentences)
+        if (report.isShown(id))
+            shown += std::string(" ") + id;
+    return shown;
 }
 
 TEST_F(WebPage, LoadsWithNothingInTheConsoleAndShowsTheCanvasAtFiveHundredPixelsSquare)
@@ -84,15 +113,44 @@ TEST_F(WebPage, LoadsWithNothingInTheConsoleAndShowsTheCanvasAtFiveHundredPixels
     EXPECT_TRUE(report.exceptions.empty()) << "uncaught:" << joined(report.exceptions);
     EXPECT_TRUE(report.console.empty()) << "the console says:" << joined(report.console);
     EXPECT_TRUE(report.log.empty()) << "the browser's log says:" << joined(report.log);
-    EXPECT_TRUE(report.canvasShown);
-    EXPECT_FALSE(report.messageShown);
+    EXPECT_EQ(report.mark, "first-frame");
+    EXPECT_TRUE(report.isShown("canvas"));
+    EXPECT_EQ(shownSentences(report), "");
     EXPECT_EQ(report.frame.width, windowSide);
     EXPECT_EQ(report.frame.height, windowSide);
-    // The page says what it shows and shows the shaders it compiles, with their version line.
     EXPECT_NE(report.text.find("Volumetric fog"), std::string::npos) << report.text;
-    EXPECT_NE(report.text.find("#version 300 es precision highp float;"), std::string::npos)
-        << report.text;
-    EXPECT_NE(report.text.find("mix(fogColor, texel.rgb, f)"), std::string::npos) << report.text;
+}
+
+// A script that reads the canvas back after the frame (toDataURL) gets the frame the browser
+// shows: the drawing buffer is kept once shown.
+TEST_F(WebPage, GivesAScriptReadingTheCanvasBackTheFrameItShows)
+{
+    const PageReport report = openPage(page);
+    ASSERT_TRUE(report.isShown("canvas"));
+    ASSERT_EQ(report.readBack.width, report.frame.width);
+    ASSERT_EQ(report.readBack.height, report.frame.height);
+    int differing = 0;
+    for (size_t i = 0; i < report.frame.pixels.size(); ++i)
+        differing += !(report.readBack.pixels[i] == report.frame.pixels[i]);
+    EXPECT_EQ(differing, 0) << "of " << report.frame.pixels.size() << " pixels read back";
+}
+
+// Each listing is its shader file as the page compiles it: OpenGL ES 3.0's version line and
+// float precision, then the file without the version line it may carry for the desktop.
+TEST_F(WebPage, ShowsEachShaderFileWithTheWebVersionLine)
+{
+    const std::string webVersionLines = "#version 300 es\nprecision highp float;\n";
+    std::map<std::string, std::string> listings = {{"vertex-shader", ""}, {"fragment-shader", ""}};
+    openPage(page, {}, &listings);
+    for (const auto &[id, file] : {std::pair<std::string, std::string>{"vertex-shader", "fog.vert"},
+                                   {"fragment-shader", "fog.frag"}}) {
+        SCOPED_TRACE(id);
+        std::string source = fileContents(std::string(SHADER_SOURCES) + "/" + file);
+        ASSERT_FALSE(source.empty()) << file;
+        if (source.rfind("#version", 0) == 0)
+            source.erase(0, source.find('\n') + 1);
+        EXPECT_EQ(listings[id], webVersionLines + source);
+    }
 }
 
 TEST_F(WebPage, SaysSoInPlaceOfTheCanvasAndThrowsNothingWithoutWebGL)
@@ -100,9 +158,65 @@ TEST_F(WebPage, SaysSoInPlaceOfTheCanvasAndThrowsNothingWithoutWebGL)
     const PageReport report = openPage(page, {"--without-webgl"});
     EXPECT_TRUE(report.exceptions.empty()) << "uncaught:" << joined(report.exceptions);
     EXPECT_TRUE(report.console.empty()) << "the console says:" << joined(report.console);
-    EXPECT_FALSE(report.canvasShown);
-    EXPECT_TRUE(report.messageShown);
+    EXPECT_EQ(report.mark, "no-frame");
+    EXPECT_FALSE(report.isShown("canvas"));
+    EXPECT_EQ(shownSentences(report), " no-webgl2");
     EXPECT_NE(report.text.find("This browser offers no WebGL2"), std::string::npos) << report.text;
+}
+
+// A copy of the page whose program (its WebAssembly's base64) ends halfway.
+TEST_F(WebPage, SaysItsProgramCouldNotLoadAndThrowsNothingWhenItIsCutShort)
+{
+    std::string html = fileContents(page);
+    const size_t start = html.find("'AGFzbQ");
+    ASSERT_NE(start, std::string::npos) << "no WebAssembly in the page";
+    const size_t end = html.find('\'', start + 1);
+    ASSERT_NE(end, std::string::npos);
+    html.erase(start + 1 + (end - start - 1) / 2, (end - start - 1) - (end - start - 1) / 2);
+    const std::string cut = folder.file("cut-short.html");
+    writeFile(cut, html);
+
+    const PageReport report = openPage(cut);
+    EXPECT_TRUE(report.exceptions.empty()) << "uncaught:" << joined(report.exceptions);
+    EXPECT_EQ(report.mark, "no-frame");
+    EXPECT_FALSE(report.isShown("canvas"));
+    EXPECT_EQ(shownSentences(report), " no-program");
+    EXPECT_NE(report.text.find("The page's program could not be loaded"), std::string::npos)
+        << report.text;
+}
+
+// A fragment shader that does not compile, given to WebGL in place of the page's: the page says
+// so in place of the canvas, with the driver's log, which names the error's line.
+TEST_F(WebPage, SaysAShaderDidNotCompileWithTheDriversLogAndThrowsNothing)
+{
+    const std::string broken = folder.file("broken.frag");
+    writeFile(broken, "#version 300 es\nprecision highp float;\nout vec4 color;\n"
+                      "void main() { color = undeclaredColour; }\n");
+    std::map<std::string, std::string> log = {{"shader-log", ""}};
+    const PageReport report = openPage(page, {"--shader-source", "fragment=" + broken}, &log);
+    EXPECT_TRUE(report.exceptions.empty()) << "uncaught:" << joined(report.exceptions);
+    EXPECT_EQ(report.mark, "no-frame");
+    EXPECT_FALSE(report.isShown("canvas"));
+    EXPECT_EQ(shownSentences(report), " shader-failure");
+    EXPECT_NE(report.text.find("A shader did not compile or link"), std::string::npos)
+        << report.text;
+    EXPECT_NE(log["shader-log"].find("fragment shader did not compile"), std::string::npos)
+        << log["shader-log"];
+    EXPECT_NE(log["shader-log"].find("undeclaredColour"), std::string::npos) << log["shader-log"];
+}
+
+// Without the wall's picture the page still draws its frame, the wall's quads white, and says
+// which picture it could not read.
+TEST_F(WebPage, SaysWhichPictureItCouldNotReadAndStillMarksTheFrame)
+{
+    const PageReport report = openPage(page, {"--no-picture", "wall.bmp"});
+    EXPECT_TRUE(report.exceptions.empty()) << "uncaught:" << joined(report.exceptions);
+    EXPECT_EQ(report.mark, "first-frame");
+    EXPECT_TRUE(report.isShown("canvas"));
+    EXPECT_EQ(shownSentences(report), " no-picture");
+    EXPECT_NE(report.text.find("A picture could not be read"), std::string::npos) << report.text;
+    EXPECT_NE(report.text.find("wall.bmp"), std::string::npos) << report.text;
+    EXPECT_EQ(report.text.find("floor.bmp"), std::string::npos) << report.text;
 }
 
 // Without antialiasing, as the desktop frame has none, each pixel along the pit's rim shows the
@@ -112,7 +226,7 @@ TEST_F(WebPage, ShowsTheGroundOrThePitsSideAlongTheRimAndNoBlendOfThem)
 {
     writeFlatTextures(folder, fixtureFloor, fixtureWall);
     const PageReport report = openPage(page, picturesFrom(folder));
-    ASSERT_TRUE(report.canvasShown);
+    ASSERT_TRUE(report.isShown("canvas"));
     const auto oneSurface = [](Rgb shown) {
         if (near(shown, fixtureFloor))
             return true;
@@ -145,7 +259,7 @@ TEST_F(WebPage, ShowsTheGroundOrThePitsSideAlongTheRimAndNoBlendOfThem)
 TEST_F(WebPage, ShowsTheDesktopShaderCompanionsFrameOnTheShippedPictures)
 {
     const PageReport report = openPage(page);
-    ASSERT_TRUE(report.canvasShown);
+    ASSERT_TRUE(report.isShown("canvas"));
 
     copyShippedTextures(folder);
     ProgramWindow companion(folder.path(), ProgramOptions()
@@ -180,7 +294,7 @@ class WebPageFrame : public WebPage, public testing::WithParamInterface<TextureS
         if (GetParam().writeFiles)
             writeFlatTextures(folder, GetParam().floor, GetParam().wall);
         const PageReport report = openPage(page, picturesFrom(folder));
-        ASSERT_TRUE(report.canvasShown);
+        ASSERT_TRUE(report.isShown("canvas"));
         frame = report.frame;
         ASSERT_EQ(frame.width, windowSide);
         ASSERT_EQ(frame.height, windowSide);
