@@ -1,24 +1,124 @@
-// What fixed-function OpenGL does to each fragment with texturing in GL_REPLACE mode and linear
-// fog from an explicit fog coordinate.
+#version 330 core
+// What fixed-function OpenGL does to each fragment with texturing in GL_REPLACE mode and fog from
+// a fog coordinate, and beside it the fog coordinates that fixed-function fog cannot give. (The
+// web build puts OpenGL ES 3.0's version line in place of the first line.)
 
 uniform sampler2D picture; // the texture bound to GL_TEXTURE_2D
+uniform int fogFunction;   // GL_FOG_MODE: 0 GL_LINEAR, 1 GL_EXP, 2 GL_EXP2
 uniform float fogStart;    // GL_FOG_START
 uniform float fogEnd;      // GL_FOG_END
+uniform float fogDensity;  // GL_FOG_DENSITY
 uniform vec3 fogColor;     // GL_FOG_COLOR
+uniform vec3 eye;          // where the eye stands, in scene units
+
+// Which fog coordinate is shown: 0 depth, 1 distance, 2 path, 3 path per vertex; and in the split
+// and difference views, the one it is set against.
+uniform int coordinate;
+uniform int against;
+// 0 one coordinate; 1 split, the left half with coordinate and the right half with against;
+// 2 their difference.
+uniform int view;
+uniform float splitColumn; // where the split view divides the window, in pixels from its left
 
 in vec2 fragmentTexCoord;
 in float fragmentFogCoord;
+in vec3 scenePosition;
+in float eyeDepth;
+in float cornerPath;
 
 out vec4 color;
+
+// depth: the depth below ground, -y on the pit's quads and 0 elsewhere, given with each corner as
+// glFogCoordfEXT gives it. Exact across a quad, whose depth is linear in the scene.
+float depthCoordinate()
+{
+    return fragmentFogCoord;
+}
+
+// distance: |z_e|, the depth in front of the eye, which Mesa's fixed-function fog takes when
+// GL_FOG_COORDINATE_SOURCE_EXT is GL_FRAGMENT_DEPTH_EXT (its distance mode
+// GL_EYE_PLANE_ABSOLUTE_NV). It grows as the eye turns away from a point.
+float distanceCoordinate()
+{
+    return eyeDepth;
+}
+
+// path: the length of the eye ray inside the fog, the part of the segment from the eye E to the
+// point P below ground (y < 0). With depths a = -E_y and b = -P_y below ground it is
+// |P - E| (max(a, 0) - max(b, 0)) / (a - b): |P - E| b / (b - a) for a point in the pit seen from
+// above ground, |P - E| for one seen from inside the pit.
+float pathBelowGround(vec3 p)
+{
+    float eyeDepthBelowGround = -eye.y, pointDepthBelowGround = -p.y;
+    if (eyeDepthBelowGround == pointDepthBelowGround)
+        return eyeDepthBelowGround > 0.0 ? distance(eye, p) : 0.0;
+    return distance(eye, p) * (max(eyeDepthBelowGround, 0.0) - max(pointDepthBelowGround, 0.0)) /
+           (eyeDepthBelowGround - pointDepthBelowGround);
+}
+
+// path per vertex: the same length worked out at each corner and interpolated, as a fixed-function
+// program would hand it to glFogCoordfEXT. Wrong inside a quad, as the length is not linear there.
+float pathPerVertexCoordinate()
+{
+    return cornerPath;
+}
+
+float fogCoordinate(int which)
+{
+    if (which == 1)
+        return distanceCoordinate();
+    if (which == 2)
+        return pathBelowGround(scenePosition);
+    if (which == 3)
+        return pathPerVertexCoordinate();
+    return depthCoordinate();
+}
+
+// The share f of the texel that the fog leaves at fog coordinate c, as fixed-function fog works it
+// out: f = 1 keeps the texel, f = 0 is pure fog.
+float fogFactor(float c)
+{
+    // GL_EXP: f = e^(-density c)
+    if (fogFunction == 1)
+        return exp(-fogDensity * c);
+    // GL_EXP2: f = e^(-(density c)^2)
+    if (fogFunction == 2)
+        return exp(-(fogDensity * c) * (fogDensity * c));
+    // GL_LINEAR: f = (end - c) / (end - start), clamped to [0, 1]
+    return clamp((fogEnd - c) / (fogEnd - fogStart), 0.0, 1.0);
+}
+
+vec3 fogged(vec3 texel, int which)
+{
+    return mix(fogColor, texel, fogFactor(fogCoordinate(which)));
+}
+
+// The difference of two colours in the frame's levels, 0 to 255, in the channel where it is
+// largest.
+float levelsApart(vec3 a, vec3 b)
+{
+    vec3 apart = abs(floor(a * 255.0 + 0.5) - floor(b * 255.0 + 0.5));
+    return max(apart.r, max(apart.g, apart.b));
+}
 
 void main()
 {
     // GL_REPLACE: the texel is the fragment's colour.
     vec4 texel = texture(picture, fragmentTexCoord);
+    vec3 shown = fogged(texel.rgb, coordinate);
 
-    // GL_FOG_MODE GL_LINEAR, with GL_FOG_COORDINATE_SOURCE_EXT set to GL_FOG_COORDINATE_EXT: the
-    // blend factor comes from the fog coordinate, not from the distance to the eye. f = 1 keeps
-    // the texel, f = 0 is pure fog.
-    float f = clamp((fogEnd - fragmentFogCoord) / (fogEnd - fogStart), 0.0, 1.0);
-    color = vec4(mix(fogColor, texel.rgb, f), texel.a);
+    if (view == 1) {
+        if (gl_FragCoord.x >= splitColumn)
+            shown = fogged(texel.rgb, against);
+        // A thin white divider between the halves.
+        if (abs(gl_FragCoord.x - splitColumn) < 1.0)
+            shown = vec3(1.0);
+    } else if (view == 2) {
+        // Every level apart shows: one level as dark grey, 28 or more as full yellow. Blue holds
+        // the levels themselves, for the program to read back its largest and mean difference.
+        float levels = levelsApart(fogged(texel.rgb, coordinate), fogged(texel.rgb, against));
+        float plain = levels > 0.0 ? min(1.0, (32.0 + 8.0 * levels) / 255.0) : 0.0;
+        shown = vec3(plain, plain, levels / 255.0);
+    }
+    color = vec4(shown, texel.a);
 }

@@ -1,6 +1,8 @@
 // Height fog from fog coordinates, with shaders: the fixed-function program's wall, ground and
-// fogged pit, drawn by OpenGL 3.3 core profile, where fog is the fragment shader's work.
+// fogged pit, drawn by OpenGL 3.3 core profile, where fog is the fragment shader's work; and
+// beside it the fog coordinates that fixed-function fog cannot give, chosen by options and keys.
 
+#include "shaders/companionOptions.h"
 #include "shaders/shaderScene.h"
 
 #include "platform/coreContext.h"
@@ -8,11 +10,48 @@
 
 #include <GL/freeglut.h>
 #include <cstdio>
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+// What the options chose, which the '0' key goes back to, and what the keys have made of it.
+FogSettings startSettings, settings;
+
+// Each key that changes something redraws once: nothing runs between key presses.
+void keyPressed(unsigned char key, int, int)
+{
+    if (!applyKey(key, settings, startSettings))
+        return;
+    showFogSettings(settings);
+    glutPostRedisplay();
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
-    // The toolkit takes its own options, such as -display, out of the command line.
+    // The toolkit takes its own options, such as -display, out of the command line; the rest
+    // are the companion's, refused before any window opens.
     glutInit(&argc, argv);
+    std::string message;
+    switch (parseCompanionOptions({argv + 1, argv + argc}, startSettings, message)) {
+    case Parsed::help:
+        std::printf("%s", message.c_str());
+        return 0;
+    case Parsed::refused:
+        std::fprintf(stderr, "%s\n", message.c_str());
+        return 2;
+    case Parsed::run:
+        break;
+    }
+    settings = startSettings;
+
     glutInitDisplayMode(GLUT_RGB | GLUT_SINGLE | GLUT_DEPTH);
     glutInitWindowSize(500, 500);
     glutInitWindowPosition(100, 100);
@@ -24,12 +63,18 @@ int main(int argc, char **argv)
         std::printf("%s not found, you may need a newer driver!\n", missing);
         return 1;
     }
-    if (!initShaderScene())
+    if (!initShaderScene(settings))
         return 1;
 
-    // The picture never changes, so redrawing on request is the only event handled; without a
-    // reshape handler, the toolkit keeps the viewport the size of the window.
+    // Someone at a terminal is told the keys; a program reading the output is not.
+    if (isatty(fileno(stdout)))
+        std::printf("%s\n", keysLine);
+
+    // The picture changes only when a key says so, so redrawing on request is all there is:
+    // when nothing changes, nothing runs.
     glutDisplayFunc(displayShaderScene);
+    glutReshapeFunc(reshapeShaderScene);
+    glutKeyboardFunc(keyPressed);
     glutMainLoop();
     return 0;
 }

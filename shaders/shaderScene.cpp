@@ -7,6 +7,7 @@
 #include "shaders/shaderSources.h"
 #include "texture/texture.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <glm/glm.hpp>
@@ -26,7 +27,14 @@ struct Corner {
     float fogCoord;
 };
 
-GLint modelViewLocation = -1;
+// The uniforms that change after the set-up, found once.
+struct Locations {
+    GLint modelView, eye, coordinate, against, view, fogFunction, fogStart, fogEnd, fogDensity,
+        splitColumn;
+} locations;
+
+// The settings the frames show.
+FogSettings shown;
 
 // Says on standard output what failed, in one line, then the driver's log of it.
 template <typename GetInfoLog>
@@ -37,13 +45,14 @@ void reportFailure(const std::string &what, GLuint object, GetInfoLog getInfoLog
     std::printf("%s\n%s\n", what.c_str(), log);
 }
 
-// Compiles one shader stage from the shared version line and its source; returns 0, with the
+// Compiles one shader stage, with this platform's version line; returns 0, with the
 // driver's log printed, when it does not compile.
 GLuint compileShader(GLenum stage, const std::string &name, const char *source)
 {
     const GLuint shader = glCreateShader(stage);
-    const char *parts[] = {glslVersion, source};
-    glShaderSource(shader, 2, parts, nullptr);
+    const std::string platformSource = shaderSourceForThisPlatform(source);
+    const char *text = platformSource.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
 
     GLint compiled = GL_FALSE;
@@ -98,9 +107,55 @@ std::vector<Corner> sceneCorners()
     return corners;
 }
 
+// The camera's placement: modelView = translate(shift) rotateX(tilt) translate(0, 0, 10)
+// rotateY(turn) translate(0, 0, -10). With no turn it is the fixed-function program's
+// glTranslatef, then glRotatef.
+glm::mat4 cameraPlacement(const FogSettings &settings)
+{
+    const glm::vec3 shift(settings.shift[0], settings.shift[1], settings.shift[2]);
+    glm::mat4 placed = glm::translate(glm::mat4(1.0f), shift);
+    placed = glm::rotate(placed, glm::radians(settings.tiltDegrees), glm::vec3(1.0f, 0.0f, 0.0f));
+    if (settings.turnDegrees != 0) {
+        placed = glm::translate(placed, glm::vec3(0.0f, 0.0f, turnAxisZ));
+        placed = glm::rotate(placed, glm::radians(settings.turnDegrees), glm::vec3(0, 1.0f, 0));
+        placed = glm::translate(placed, glm::vec3(0.0f, 0.0f, -turnAxisZ));
+    }
+    return placed;
+}
+
+// The largest and mean difference in levels of the difference view's frame, whose blue channel
+// holds them, printed in one line.
+void printDifference()
+{
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    std::vector<unsigned char> pixels(size_t(viewport[2]) * viewport[3] * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(viewport[0], viewport[1], viewport[2], viewport[3], GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels.data());
+    int largest = 0;
+    double sum = 0;
+    for (size_t i = 2; i < pixels.size(); i += 4) {
+        largest = std::max<int>(largest, pixels[i]);
+        sum += pixels[i];
+    }
+    std::printf("%s against %s: largest difference %d levels, mean %.2f levels\n",
+                nameOf(shown.coordinate), nameOf(shown.against), largest,
+                sum / (pixels.size() / 4));
+    // For a reader of a pipe while the program runs.
+    std::fflush(stdout);
+}
+
 } // namespace
 
-bool initShaderScene()
+std::string shaderSourceForThisPlatform(const char *source)
+{
+    const std::string text = source;
+    const size_t firstLineEnd = text.find('\n');
+    return glslVersion + (firstLineEnd == std::string::npos ? "" : text.substr(firstLineEnd + 1));
+}
+
+bool initShaderScene(const FogSettings &settings)
 {
     glClearColor(0, 0, 0, 0);
 
@@ -134,12 +189,24 @@ bool initShaderScene()
         glm::perspective(glm::radians(lensFieldOfViewDegrees), lensAspect, lensNear, lensFar);
     glUniformMatrix4fv(glGetUniformLocation(program, "projection"), 1, GL_FALSE,
                        glm::value_ptr(projection));
-    modelViewLocation = glGetUniformLocation(program, "modelView");
+    locations.modelView = glGetUniformLocation(program, "modelView");
+    locations.eye = glGetUniformLocation(program, "eye");
+    locations.coordinate = glGetUniformLocation(program, "coordinate");
+    locations.against = glGetUniformLocation(program, "against");
+    locations.view = glGetUniformLocation(program, "view");
+    locations.fogFunction = glGetUniformLocation(program, "fogFunction");
+    locations.fogStart = glGetUniformLocation(program, "fogStart");
+    locations.fogEnd = glGetUniformLocation(program, "fogEnd");
+    locations.fogDensity = glGetUniformLocation(program, "fogDensity");
+    locations.splitColumn = glGetUniformLocation(program, "splitColumn");
 
-    // Linear fog from the fog coordinate: clear at depth fogStart, solid from fogEnd down.
-    glUniform1f(glGetUniformLocation(program, "fogStart"), fogStart);
-    glUniform1f(glGetUniformLocation(program, "fogEnd"), fogEnd);
+    // The fog's colour; its coordinate, function and range, the view and the eye come with the
+    // settings.
     glUniform3fv(glGetUniformLocation(program, "fogColor"), 1, fogColor);
+    showFogSettings(settings);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glUniform1f(locations.splitColumn, viewport[2] / 2.0f);
 
     // Every texture is sampled through unit 0. Each starts as one white texel, filtered without
     // mipmaps so that it is complete, and loadTexture puts the picture in its place: a picture
@@ -163,21 +230,44 @@ bool initShaderScene()
     return true;
 }
 
+void showFogSettings(const FogSettings &settings)
+{
+    shown = settings;
+    glUniform1i(locations.coordinate, static_cast<int>(settings.coordinate));
+    glUniform1i(locations.against, static_cast<int>(settings.against));
+    glUniform1i(locations.view, static_cast<int>(settings.view));
+    // The fog function: with the defaults, linear from the fog coordinate, clear at depth
+    // fogStart and solid from fogEnd down.
+    glUniform1i(locations.fogFunction, static_cast<int>(settings.function));
+    glUniform1f(locations.fogStart, settings.start);
+    glUniform1f(locations.fogEnd, settings.end);
+    glUniform1f(locations.fogDensity, settings.density);
+    // The eye in scene units: where the camera's placement takes the origin of eye space from.
+    const glm::vec4 eye = glm::inverse(cameraPlacement(settings)) * glm::vec4(0, 0, 0, 1);
+    glUniform3f(locations.eye, eye.x, eye.y, eye.z);
+}
+
+void reshapeShaderScene(int width, int height)
+{
+    glViewport(0, 0, width, height);
+    glUniform1f(locations.splitColumn, width / 2.0f);
+}
+
 void displayShaderScene()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    const glm::mat4 placed =
-        glm::translate(glm::mat4(1.0f), glm::vec3(cameraShift[0], cameraShift[1], cameraShift[2]));
-    const glm::mat4 modelView =
-        glm::rotate(placed, glm::radians(cameraTiltDegrees), glm::vec3(1.0f, 0.0f, 0.0f));
-    glUniformMatrix4fv(modelViewLocation, 1, GL_FALSE, glm::value_ptr(modelView));
+    const glm::mat4 modelView = cameraPlacement(shown);
+    glUniformMatrix4fv(locations.modelView, 1, GL_FALSE, glm::value_ptr(modelView));
 
     // Each quad's four corners as a fan of two triangles, with its own picture.
     for (int quad = 0; quad < quadCount; ++quad) {
         glBindTexture(GL_TEXTURE_2D, textureNames[quadTexture[quad]]);
         glDrawArrays(GL_TRIANGLE_FAN, 4 * quad, 4);
     }
+
+    if (shown.view == FogView::difference)
+        printDifference();
 
     // Single-buffered: the frame is done once the commands have been flushed.
     glFlush();

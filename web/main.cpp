@@ -1,7 +1,6 @@
 // Height fog from fog coordinates in a web page: the shader companion's scene, shaders and
 // pictures, drawn by WebGL2, which is OpenGL ES 3.0, into the page's canvas.
 
-#include "platform/glslVersion.h"
 #include "shaders/shaderScene.h"
 #include "shaders/shaderSources.h"
 
@@ -20,8 +19,8 @@ EM_JS(void, markFrameDrawn, (), { fogPage.frameDrawn(); });
 int main()
 {
     // The page shows the shaders as they are compiled, with their version line.
-    showShader("vertex-shader", (std::string(glslVersion) + fogVertexShader).c_str());
-    showShader("fragment-shader", (std::string(glslVersion) + fogFragmentShader).c_str());
+    showShader("vertex-shader", shaderSourceForThisPlatform(fogVertexShader).c_str());
+    showShader("fragment-shader", shaderSourceForThisPlatform(fogFragmentShader).c_str());
 
     // The desktop window's frame: no antialiasing, opaque, with a depth buffer that depth testing
     // left off never uses. The one frame is drawn once and kept, so that the canvas can still be
