@@ -28,6 +28,9 @@ struct PageReport {
     std::string text;                  // the page's visible text on one line
     std::string mark;                  // first-frame once the frame is drawn, no-frame if none
     double markMilliseconds = -1;      // when the page made it, from navigation's start
+    std::string url;                   // the page's address once the driver's input is done
+    // The page's performance measures, in order, each name with its milliseconds.
+    std::vector<std::pair<std::string, double>> measures;
     Capture frame;                     // the canvas as shown, where it is
     Capture readBack;                  // the canvas as a script reads it back after the frame
 
