@@ -31,8 +31,8 @@ struct PageReport {
     std::string url;                   // the page's address once the driver's input is done
     // The page's performance measures, in order, each name with its milliseconds.
     std::vector<std::pair<std::string, double>> measures;
-    Capture frame;                     // the canvas as shown, where it is
-    Capture readBack;                  // the canvas as a script reads it back after the frame
+    Capture frame;    // the canvas as shown, where it is
+    Capture readBack; // the canvas as a script reads it back after the frame
 
     bool isShown(const std::string &id) const
     {
