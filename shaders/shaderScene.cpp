@@ -266,9 +266,9 @@ void displayShaderScene()
         glDrawArrays(GL_TRIANGLE_FAN, 4 * quad, 4);
     }
 
+    // Single-buffered: the frame is done once the commands have been flushed. The difference
+    // view's numbers are read from the finished frame.
+    glFlush();
     if (shown.view == FogView::difference)
         printDifference();
-
-    // Single-buffered: the frame is done once the commands have been flushed.
-    glFlush();
 }

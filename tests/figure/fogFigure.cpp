@@ -2,7 +2,9 @@
 // left, the pit seen from the side, with the fog coordinate each corner carries; on the right, at
 // the same depths, the blend factor f that linear fog gives, the blend factor measured down the
 // pit's back wall in a frame whose wall picture is plain white, and the colours measured there in
-// a frame of the shipped pictures. Runs the program on a private X server, as the frame tests do.
+// a frame of the shipped pictures; and beside them the blend factor that the eye ray's path below
+// ground would give, measured the same way in the shader companion's frame with that fog
+// coordinate, with its formula. Runs the programs on a private X server, as the frame tests do.
 
 #include "tests/program/programTextures.h"
 #include "tests/program/programWindow.h"
@@ -11,6 +13,7 @@
 #include "tests/scene/scenePoints.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -26,15 +29,16 @@ namespace {
 struct Sample {
     double depth;
     double measuredBlend; // in a frame of a plain white wall: the share of white left in the pixel
+    double pathBlend;     // the same in the companion's frame with the path below ground
     Rgb shipped;          // in a frame of the shipped pictures
 };
 
 // The pit's depth in scene units: its floor's depth below ground.
 const double pitDepth = -pitFloorPoint.y;
 
-Capture frameOf(const ScratchFolder &folder)
+Capture frameOf(const ScratchFolder &folder, const ProgramOptions &options = ProgramOptions())
 {
-    ProgramWindow program(folder.path());
+    ProgramWindow program(folder.path(), options);
     if (program.window == noWindow)
         throw std::runtime_error("the program's window did not appear");
     return program.foggedFrame();
@@ -48,6 +52,10 @@ std::vector<Sample> samplesDownTheBackWall()
     writeFlatTextures(white, {128, 128, 128}, {255, 255, 255});
     copyShippedTextures(shipped);
     const Capture whiteFrame = frameOf(white), shippedFrame = frameOf(shipped);
+    const Capture pathFrame = frameOf(white, ProgramOptions()
+                                                 .withCommand(companionCommand())
+                                                 .withWindowTitle(companionWindowTitle)
+                                                 .withArguments({"--coordinate=path"}));
 
     const Pixel rim = pixelShowing({0, -0.1, 0}), bottom = pixelShowing({0, -9.9, 0});
     std::vector<Sample> samples;
@@ -55,7 +63,8 @@ std::vector<Sample> samplesDownTheBackWall()
         const double depth = -pointSeenAt({rim.column, row}, 'z', 0).y;
         // White against a fog colour of blue 0: the blue channel is the blend factor itself.
         const double blend = whiteFrame.at(rim.column, row).b / 255.0;
-        samples.push_back({depth, blend, shippedFrame.at(rim.column, row)});
+        samples.push_back({depth, blend, pathFrame.at(rim.column, row).b / 255.0,
+                           shippedFrame.at(rim.column, row)});
     }
     return samples;
 }
@@ -147,6 +156,18 @@ void writeBlend(std::ostream &svg, const std::vector<Sample> &samples)
         << "' class='axis' text-anchor='middle'>f</text>\n";
 
     line(svg, pageX(1), pageY(0), pageX(0), pageY(pitDepth), "formula");
+    // The path below ground to the back wall's point at depth d, from the eye E in the plane
+    // x = 0: |P - E| d / (E_y + d), which reaches the fog's end of 10 well above the floor.
+    const Point eye = eyePosition();
+    svg << "<polyline class='path' points='";
+    for (double depth = 0; depth <= pitDepth; depth += 0.1) {
+        const double length = std::hypot(eye.y + depth, eye.z) * depth / (eye.y + depth);
+        svg << pageX(std::clamp((10 - length) / 10, 0.0, 1.0)) << "," << pageY(depth) << " ";
+    }
+    svg << "'/>\n";
+    for (size_t i = 0; i < samples.size(); i += 8)
+        svg << "<circle cx='" << pageX(samples[i].pathBlend) << "' cy='" << pageY(samples[i].depth)
+            << "' r='3' class='pathMeasured'/>\n";
     for (size_t i = 0; i < samples.size(); i += 8)
         svg << "<circle cx='" << pageX(samples[i].measuredBlend) << "' cy='"
             << pageY(samples[i].depth) << "' r='3' class='measured'/>\n";
@@ -155,6 +176,9 @@ void writeBlend(std::ostream &svg, const std::vector<Sample> &samples)
     svg << "<circle cx='" << pageX(0.56) << "' cy='" << pageY(8) << "' r='3' class='measured'/>\n";
     text(svg, pageX(0.66), pageY(8) + 4, "measured on a");
     text(svg, pageX(0.66), pageY(8) + 18, "plain white wall");
+    line(svg, pageX(0.5), pageY(9.3), pageX(0.62), pageY(9.3), "path");
+    text(svg, pageX(0.66), pageY(9.3) + 4, "by the eye ray's path");
+    text(svg, pageX(0.66), pageY(9.3) + 18, "below ground (shaders)");
 
     // The colours a frame of the shipped pictures shows down the middle of the back wall, one
     // pixel row a band.
@@ -185,6 +209,8 @@ int main(int argc, char **argv)
             << ".side{stroke:#555}.edge{stroke:#555;stroke-width:2}.corner{fill:#222}"
             << ".ground{stroke:#7a6a55;stroke-width:3}.grid{stroke:#ddd}.axis{fill:#555}"
             << ".formula{stroke:#333;stroke-width:1.5}"
+            << ".path{fill:none;stroke:#2a6fb0;stroke-width:1.5;stroke-dasharray:5 3}"
+            << ".pathMeasured{fill:none;stroke:#2a6fb0;stroke-width:1.5}"
             << ".measured{fill:none;stroke:" << hex(fogColour) << ";stroke-width:1.5}</style>\n"
             << "<rect width='100%' height='100%' fill='white'/>\n";
         writeSide(svg);
