@@ -44,6 +44,8 @@
 // also has
 //   url URL                  the page's address after them
 //   measure NAME MILLISECONDS   each performance measure the page made, in order
+// and with --count-calls NAME[,NAME]... (WebGL2's functions, such as texImage2D), for each
+//   calls NAME BEFORE AFTER  how many times the page called it by its mark, and by the end
 
 import { spawn } from 'node:child_process';
 import { readFileSync, writeFileSync, mkdtempSync, rmSync } from 'node:fs';
@@ -237,6 +239,22 @@ function shaderSourcesScript(sources) {
   })();`;
 }
 
+// A script, run in every new document before its own, that counts the page's calls of the named
+// WebGL2 functions in window.fogWebGlCalls.
+function callCountsScript(names) {
+  return `(() => {
+    const counts = window.fogWebGlCalls = {};
+    for (const name of ${JSON.stringify(names)}) {
+      counts[name] = 0;
+      const call = WebGL2RenderingContext.prototype[name];
+      WebGL2RenderingContext.prototype[name] = function (...args) {
+        ++counts[name];
+        return call.apply(this, args);
+      };
+    }
+  })();`;
+}
+
 // The element as the browser shows it, as {width, height, rgb}: rows top to bottom, three
 // bytes a pixel. The element is scrolled into the viewport and taken from there: a capture
 // beyond the viewport lays the page out again in a taller one, without a scroll bar, and a
@@ -376,6 +394,7 @@ async function main() {
     else if (option === '--mark') options.marks = value().split(',');
     else if (option === '--without-webgl') options.withoutWebgl = true;
     else if (option === '--query') options.query = value();
+    else if (option === '--count-calls') options.counted = value().split(',');
     else if (option === '--keys') {
       const [id, keys] = pair();
       options.actions.push({ id, keys: keys.split(',') });
@@ -411,6 +430,9 @@ async function main() {
     if (Object.keys(options.shaders).length)
       await browser.send('Page.addScriptToEvaluateOnNewDocument',
         { source: shaderSourcesScript(options.shaders) }, session);
+    if (options.counted)
+      await browser.send('Page.addScriptToEvaluateOnNewDocument',
+        { source: callCountsScript(options.counted) }, session);
     const load = async (page) => {
       const mark = await navigate(page, options.marks, options.patience * 1000);
       if (mark === null)
@@ -434,6 +456,8 @@ async function main() {
     const mark = await load(options.page);
     // Events already sent come in before the answers to later commands.
     report('mark', `${mark.name} ${mark.time.toFixed(1)}`);
+    const callCounts = () => evaluate(browser, session, 'window.fogWebGlCalls');
+    const countsByTheMark = options.counted ? await callCounts() : null;
     for (const action of options.actions) {
       if (action.keys) await pressKeys(browser, session, action.id, action.keys);
       else await clickAt(browser, session, action.id, action.fraction);
@@ -443,6 +467,11 @@ async function main() {
     for (const [name, ms] of await evaluate(browser, session,
       "performance.getEntriesByType('measure').map((m) => [m.name, m.duration])"))
       report('measure', `${name} ${ms.toFixed(2)}`);
+    if (options.counted) {
+      const countsAtTheEnd = await callCounts();
+      for (const name of options.counted)
+        report('calls', `${name} ${countsByTheMark[name]} ${countsAtTheEnd[name]}`);
+    }
     const shown = await evaluate(browser, session, `(() => {
         // Shown as a person sees it: laid out with a size, and visible, whatever its attributes
         // say.

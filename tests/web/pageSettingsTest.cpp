@@ -259,6 +259,41 @@ TEST_P(PageControl, ChangesTheFrameAndWritesItIntoTheAddress)
 INSTANTIATE_TEST_SUITE_P(Page, PageControl, testing::ValuesIn(controlUses),
                          testing::PrintToStringParamName());
 
+// A change sets uniforms and draws the sixteen quads once: it uploads no picture or corner and
+// compiles no shader.
+TEST_F(PageSettings, AChangeSetsUniformsAndDrawsOnceUploadingAndCompilingNothing)
+{
+    const std::vector<std::string> unchanged = {"texImage2D",   "texSubImage2D", "bufferData",
+                                                "shaderSource", "compileShader", "linkProgram"};
+    const std::vector<std::string> changed = {"uniform1i", "uniform1f", "uniform3f",
+                                              "uniformMatrix4fv", "drawArrays"};
+    std::string counted;
+    for (const std::string &name : unchanged)
+        counted += name + ",";
+    for (const std::string &name : changed)
+        counted += name + (name == changed.back() ? "" : ",");
+    const PageReport report =
+        opened("", {"--count-calls", counted, "--keys", "control-coordinate=ArrowDown", "--keys",
+                    "control-view=ArrowDown", "--keys", "control-tilt=ArrowRight,ArrowRight",
+                    "--keys", "control-fog=ArrowDown"});
+    ASSERT_TRUE(report.isShown("canvas"));
+    int changes = 0;
+    for (const auto &measure : report.measures)
+        changes += measure.first == "input-to-frame";
+    EXPECT_EQ(changes, 5);
+
+    for (const std::string &name : unchanged) {
+        ASSERT_EQ(report.calls.count(name), 1u) << name << " not counted";
+        EXPECT_EQ(report.calls.at(name).second, report.calls.at(name).first) << name;
+    }
+    for (const std::string &name : changed)
+        ASSERT_EQ(report.calls.count(name), 1u) << name << " not counted";
+    const auto &draws = report.calls.at("drawArrays");
+    EXPECT_EQ(draws.first, 16) << "the first frame's draws";
+    EXPECT_EQ(draws.second - draws.first, 16 * changes) << "sixteen draws for each change";
+    EXPECT_GT(report.calls.at("uniform1i").second, report.calls.at("uniform1i").first);
+}
+
 // A bad value in the address: the page says which, and what it accepts, and shows the default
 // for it, the other settings as asked.
 struct BadQuery {
