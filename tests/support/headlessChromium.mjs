@@ -499,8 +499,7 @@ async function main() {
   }
 }
 
-// Run as a command, not imported: its own URL, percent-encoded as a URL is, is that of the file
-// Node.js was given.
+// Run as a program, not imported: its URL is its path's, with a space or an accent in it escaped.
 if (import.meta.url === pathToFileURL(process.argv[1]).href) {
   main().catch((error) => {
     console.error(`headlessChromium: ${error.message}`);

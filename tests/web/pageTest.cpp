@@ -127,12 +127,7 @@ TEST_F(WebPage, GivesAScriptReadingTheCanvasBackTheFrameItShows)
 {
     const PageReport report = openPage(page);
     ASSERT_TRUE(report.isShown("canvas"));
-    ASSERT_EQ(report.readBack.width, report.frame.width);
-    ASSERT_EQ(report.readBack.height, report.frame.height);
-    int differing = 0;
-    for (size_t i = 0; i < report.frame.pixels.size(); ++i)
-        differing += !(report.readBack.pixels[i] == report.frame.pixels[i]);
-    EXPECT_EQ(differing, 0) << "of " << report.frame.pixels.size() << " pixels read back";
+    EXPECT_TRUE(matchesPixelForPixel(report.readBack, report.frame));
 }
 
 // Each listing is its shader file as the page compiles it: OpenGL ES 3.0's version line and

@@ -98,9 +98,8 @@ TEST(WindowsPackage, CarriesTheProjectsLicenceAndTheNoticesOfWhatIsLinkedIn)
     ASSERT_FALSE(package.folder.empty());
     EXPECT_EQ(fileContents(package.file("LICENSE.txt")),
               fileContents(std::string(PROJECT_SOURCE) + "/LICENSE"));
-    EXPECT_EQ(
-        fileContents(package.file("freeglut-NOTICES.txt")),
-        fileContents(std::string(PROJECT_SOURCE) + "/packaging/windows/freeglut-NOTICES.txt"));
+    EXPECT_EQ(fileContents(package.file("freeglut-NOTICES.txt")),
+              fileContents(std::string(PROJECT_SOURCE) + "/windows/package/freeglut-NOTICES.txt"));
 
     // freeglut's own notice, and the mingw-w64 runtime's for the code under the Zope Public
     // License and the gdtoa notice.
@@ -199,7 +198,7 @@ std::vector<std::filesystem::path> freeglutSourcesLinkedIn()
 
 // Every copyright line of the freeglut sources built into the executable, as its years and
 // holder, is in the notices file the ZIP carries or in freeglut's COPYING beside it: a line
-// dropped from packaging/windows/ fails here, not only a copy that differs from it.
+// dropped from windows/package/ fails here, not only a copy that differs from it.
 TEST(WindowsPackage, NoticesHoldEveryCopyrightOfTheFreeglutSourcesLinkedIn)
 {
     const std::vector<std::filesystem::path> sources = freeglutSourcesLinkedIn();
@@ -240,7 +239,7 @@ TEST(WindowsPackage, ReadMeSaysWhereThePicturesComeFromAndNamesEveryLicence)
     const UnpackedPackage package;
     ASSERT_FALSE(package.folder.empty());
     const std::string readMe = fileContents(package.file("README.txt"));
-    EXPECT_EQ(readMe, fileContents(std::string(PROJECT_SOURCE) + "/packaging/windows/README.txt"));
+    EXPECT_EQ(readMe, fileContents(std::string(PROJECT_SOURCE) + "/windows/package/README.txt"));
     for (const char *needed : {"floor.bmp", "wall.bmp", "GL_EXT_fog_coord",
                                "EXT_fog_coord not found, you may need a newer driver!"})
         EXPECT_NE(readMe.find(needed), std::string::npos) << needed;

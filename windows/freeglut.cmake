@@ -1,17 +1,15 @@
 # freeglut for the Windows builds, which Debian does not package for mingw-w64: built from
 # Debian's freeglut source package as a step of the build, and GLUT::GLUT, the imported target the
-# program links, made from what that step installs. The download and its unpacked sources live in
-# FOG_DEPENDENCIES/freeglut/, which a build folder's removal leaves in place and both Windows
-# builds share; each build configures, builds and installs freeglut in its own freeglut/ folder.
+# program links, made from what that step installs, seen by every folder of the build. The
+# download and its unpacked sources live in FOG_DEPENDENCIES/freeglut/, which a build folder's
+# removal leaves in place and both Windows builds share; each build configures, builds and
+# installs freeglut in its own freeglut/ folder.
 #
 # A static freeglut is built with FREEGLUT_REPLACE_GLUT, which names it libglut.a and installs
 # GL/glut.h. A DLL is laid out as MSYS2's package lays it out: bin/libfreeglut.dll,
 # lib/libfreeglut.dll.a and the headers, with GL/glut.h copied in from the sources.
 
 include(ExternalProject)
-
-set(FOG_DEPENDENCIES ${PROJECT_SOURCE_DIR}/dependencies CACHE PATH
-    "Where the build keeps what it downloads, outside every build folder")
 
 set(freeglutSource ${FOG_DEPENDENCIES}/freeglut/source)
 set(freeglutInstall ${CMAKE_BINARY_DIR}/freeglut/install)
@@ -45,9 +43,9 @@ ExternalProject_Add_Step(freeglut glut-header
 # An imported target's folders must exist when the build is generated, before the step fills them.
 file(MAKE_DIRECTORY ${freeglutInstall}/include)
 if(FOG_STATIC_FREEGLUT)
-    add_library(GLUT::GLUT STATIC IMPORTED)
+    add_library(GLUT::GLUT STATIC IMPORTED GLOBAL)
 else()
-    add_library(GLUT::GLUT SHARED IMPORTED)
+    add_library(GLUT::GLUT SHARED IMPORTED GLOBAL)
     set_target_properties(GLUT::GLUT PROPERTIES IMPORTED_IMPLIB ${freeglutImportLibrary})
     set(FOG_FREEGLUT_DLL ${freeglutLibrary})
 endif()
@@ -56,6 +54,6 @@ set_target_properties(GLUT::GLUT PROPERTIES
     INTERFACE_INCLUDE_DIRECTORIES ${freeglutInstall}/include)
 add_dependencies(GLUT::GLUT freeglut)
 
-# freeglut's licence, which the ZIP carries, and the library, whose objects the tests read.
-set(freeglutLicense ${freeglutSource}/COPYING)
+# The library, whose objects the tests read. Its licence, which the ZIP carries, is
+# FOG_FREEGLUT_LICENSE, the COPYING at the top of its source (cmake/options.cmake).
 set(FOG_FREEGLUT_LIBRARY ${freeglutLibrary} CACHE INTERNAL "The freeglut library the build links")
