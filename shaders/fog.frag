@@ -88,9 +88,11 @@ float fogFactor(float c)
     return clamp((fogEnd - c) / (fogEnd - fogStart), 0.0, 1.0);
 }
 
-vec3 fogged(vec3 texel, int which)
+// The texel with the fog that fog coordinate which gives: f of the texel, 1 - f of the fog.
+vec3 fogged(vec4 texel, int which)
 {
-    return mix(fogColor, texel, fogFactor(fogCoordinate(which)));
+    float f = fogFactor(fogCoordinate(which));
+    return mix(fogColor, texel.rgb, f);
 }
 
 // The difference of two colours in the frame's levels, 0 to 255, in the channel where it is
@@ -105,18 +107,19 @@ void main()
 {
     // GL_REPLACE: the texel is the fragment's colour.
     vec4 texel = texture(picture, fragmentTexCoord);
-    vec3 shown = fogged(texel.rgb, coordinate);
+    vec3 shown = fogged(texel, coordinate);
 
     if (view == 1) {
         if (gl_FragCoord.x >= splitColumn)
-            shown = fogged(texel.rgb, against);
+            shown = fogged(texel, against);
         // A thin white divider between the halves.
         if (abs(gl_FragCoord.x - splitColumn) < 1.0)
             shown = vec3(1.0);
     } else if (view == 2) {
-        // Every level apart shows: one level as dark grey, 28 or more as full yellow. Blue holds
-        // the levels themselves, for the program to read back its largest and mean difference.
-        float levels = levelsApart(fogged(texel.rgb, coordinate), fogged(texel.rgb, against));
+        // Every level apart shows: one level as dark yellow, 28 or more as full yellow. Blue
+        // holds the levels themselves, for the program to read back its largest and mean
+        // difference.
+        float levels = levelsApart(fogged(texel, coordinate), fogged(texel, against));
         float plain = levels > 0.0 ? min(1.0, (32.0 + 8.0 * levels) / 255.0) : 0.0;
         shown = vec3(plain, plain, levels / 255.0);
     }

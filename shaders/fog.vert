@@ -9,7 +9,7 @@ layout(location = 1) in vec2 texCoord; // glTexCoord2f
 layout(location = 2) in float fogCoord; // glFogCoordfEXT: depth below ground, 0 above it
 
 uniform mat4 projection; // the GL_PROJECTION matrix: gluPerspective
-uniform mat4 modelView;  // the GL_MODELVIEW matrix: glTranslatef, then glRotatef
+uniform mat4 modelView;  // the GL_MODELVIEW matrix: glTranslatef, then glRotatef, and a turn
 uniform vec3 eye;        // where the eye stands, in scene units
 
 out vec2 fragmentTexCoord;

@@ -244,7 +244,7 @@ void showFogSettings(const FogSettings &settings)
     glUniform1f(locations.fogDensity, settings.density);
     // The eye in scene units: where the camera's placement takes the origin of eye space from.
     const glm::vec4 eye = glm::inverse(cameraPlacement(settings)) * glm::vec4(0, 0, 0, 1);
-    glUniform3f(locations.eye, eye.x, eye.y, eye.z);
+    glUniform3fv(locations.eye, 1, glm::value_ptr(glm::vec3(eye)));
 }
 
 void reshapeShaderScene(int width, int height)
