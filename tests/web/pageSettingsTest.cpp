@@ -11,6 +11,8 @@
 #include "tests/web/pageInBrowser.h"
 #include "tools/frameCapture.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
@@ -116,10 +118,33 @@ Capture levelsApart(Capture frame)
 // differently.
 TEST_P(PageState, ShowsTheDesktopCompanionsFrameForTheSameOptions)
 {
-    const PageReport report = opened(GetParam().query);
+    std::map<std::string, std::string> said = {{"difference-numbers", ""}};
+    const PageReport report = opened(GetParam().query, {}, &said);
     ASSERT_TRUE(report.isShown("canvas"));
     EXPECT_FALSE(report.isShown("query-fault")) << report.text;
     EXPECT_EQ(queryOf(report.url), GetParam().query) << "the address the page keeps";
+    const bool levels = GetParam().query.find("view=difference") != std::string::npos;
+    EXPECT_EQ(report.isShown("difference-numbers"), levels);
+    if (levels) {
+        // The line beside the frame says the largest and mean of the levels that the frame's
+        // blue channel holds.
+        int largest = 0;
+        double sum = 0;
+        for (const Rgb pixel : report.frame.pixels) {
+            largest = std::max<int>(largest, pixel.b);
+            sum += pixel.b;
+        }
+        int saidLargest = -1;
+        double saidMean = -1;
+        const std::string &line = said["difference-numbers"];
+        const size_t at = line.find("largest difference");
+        ASSERT_NE(at, std::string::npos) << line;
+        std::sscanf(line.c_str() + at, "largest difference %d levels, mean %lf", &saidLargest,
+                    &saidMean);
+        EXPECT_GT(largest, 0) << "no difference shown";
+        EXPECT_EQ(saidLargest, largest) << line;
+        EXPECT_NEAR(saidMean, sum / report.frame.pixels.size(), 0.006) << line;
+    }
 
     copyShippedTextures(folder);
     ProgramWindow companion(folder.path(), ProgramOptions()
@@ -133,7 +158,6 @@ TEST_P(PageState, ShowsTheDesktopCompanionsFrameForTheSameOptions)
     ASSERT_EQ(report.frame.width, desktop.width);
     ASSERT_EQ(report.frame.height, desktop.height);
 
-    const bool levels = GetParam().query.find("view=difference") != std::string::npos;
     const FrameDifference difference =
         levels ? frameDifference(levelsApart(report.frame), levelsApart(desktop))
                : frameDifference(report.frame, desktop);
