@@ -6,7 +6,7 @@
 //   node headlessChromium.mjs --page URL [--canvas ID [--frame FILE.ppm] [--read-back FILE.ppm]]
 //       [--mark NAME[,NAME]...] [--element-text ID=FILE]... [--picture NAME=PATH]...
 //       [--no-picture NAME]... [--shader-source vertex|fragment=PATH]... [--without-webgl]
-//       [--patience S]
+//       [--without-base64-decoder] [--patience S]
 // It waits until the page has made one of the performance marks NAME (first-frame or no-frame
 // unless told; S seconds at most, 20 unless told), hearing them through a DevTools binding
 // without asking the page. It then writes the element ID as the browser shows it, at one device
@@ -34,6 +34,8 @@
 // runs), as a desktop program's test puts the files of its choice in the program's folder.
 // --shader-source gives WebGL that source for every shader of the stage, as a driver's shader
 // override does on the desktop. --without-webgl starts the browser with WebGL turned off.
+// --without-base64-decoder takes Uint8Array.fromBase64 away from each page, as a browser without
+// it would have none.
 //
 // --query TEXT opens the page with ?TEXT after its URL. Once the page has made its mark, and
 // before the report, the page is used as a person would, through the browser's input events, in
@@ -393,6 +395,7 @@ async function main() {
     else if (option === '--read-back') options.readBack = value();
     else if (option === '--mark') options.marks = value().split(',');
     else if (option === '--without-webgl') options.withoutWebgl = true;
+    else if (option === '--without-base64-decoder') options.withoutBase64Decoder = true;
     else if (option === '--query') options.query = value();
     else if (option === '--count-calls') options.counted = value().split(',');
     else if (option === '--keys') {
@@ -427,6 +430,9 @@ async function main() {
     if (Object.keys(options.pictures).length)
       await browser.send('Page.addScriptToEvaluateOnNewDocument',
         { source: testPicturesScript(options.pictures) }, session);
+    if (options.withoutBase64Decoder)
+      await browser.send('Page.addScriptToEvaluateOnNewDocument',
+        { source: 'delete Uint8Array.fromBase64;' }, session);
     if (Object.keys(options.shaders).length)
       await browser.send('Page.addScriptToEvaluateOnNewDocument',
         { source: shaderSourcesScript(options.shaders) }, session);

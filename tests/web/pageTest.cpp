@@ -130,6 +130,20 @@ TEST_F(WebPage, GivesAScriptReadingTheCanvasBackTheFrameItShows)
     EXPECT_TRUE(matchesPixelForPixel(report.readBack, report.frame));
 }
 
+// A browser that cannot decode base64 into bytes itself (Uint8Array.fromBase64) gets the page's
+// program and pictures through its own decoding, and shows the same frame.
+TEST_F(WebPage, ShowsTheSameFrameWhereTheBrowserHasNoBase64DecoderOfItsOwn)
+{
+    const PageReport withDecoder = openPage(page);
+    const PageReport without = openPage(page, {"--without-base64-decoder"});
+    EXPECT_TRUE(without.exceptions.empty()) << "uncaught:" << joined(without.exceptions);
+    EXPECT_EQ(without.mark, "first-frame");
+    EXPECT_EQ(shownSentences(without), "");
+    ASSERT_TRUE(withDecoder.isShown("canvas"));
+    ASSERT_TRUE(without.isShown("canvas"));
+    EXPECT_TRUE(matchesPixelForPixel(without.frame, withDecoder.frame));
+}
+
 // Each listing is its shader file as the page compiles it: OpenGL ES 3.0's version line and
 // float precision, then the file without the version line it may carry for the desktop.
 TEST_F(WebPage, ShowsEachShaderFileWithTheWebVersionLine)
