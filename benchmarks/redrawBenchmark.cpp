@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -89,7 +90,10 @@ int main(int argc, char **argv)
         if (!named || !*named)
             virtualDisplay();
         WindowSystem windows;
-        Display *display = XOpenDisplay(nullptr);
+        // Closed when this goes away, on every way out.
+        const std::unique_ptr<Display, int (*)(Display *)> connection(XOpenDisplay(nullptr),
+                                                                      XCloseDisplay);
+        Display *display = connection.get();
         if (!display) {
             std::fprintf(stderr, "redraw-benchmark: cannot open the display\n");
             return 1;
