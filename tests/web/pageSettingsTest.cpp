@@ -283,6 +283,25 @@ TEST_P(PageControl, ChangesTheFrameAndWritesItIntoTheAddress)
 INSTANTIATE_TEST_SUITE_P(Page, PageControl, testing::ValuesIn(controlUses),
                          testing::PrintToStringParamName());
 
+// The fog's start moved up to its end in steps of half a unit: the step onto the end is refused,
+// said beside the controls, and the frame and the address stay at the step before it.
+TEST_F(PageSettings, SaysWhyAChangeIsRefusedAndKeepsTheFrameBeforeIt)
+{
+    std::string keys = "control-start=ArrowRight";
+    for (int step = 1; step < 20; ++step)
+        keys += ",ArrowRight";
+    std::map<std::string, std::string> fault = {{"control-fault", ""}};
+    const PageReport used = opened("", {"--keys", keys}, &fault);
+    ASSERT_TRUE(used.isShown("canvas"));
+    EXPECT_TRUE(used.isShown("control-fault"));
+    EXPECT_NE(fault["control-fault"].find("start= and end= are both 10"), std::string::npos)
+        << fault["control-fault"];
+    EXPECT_EQ(queryOf(used.url), "start=9.5");
+
+    const PageReport before = opened("start=9.5");
+    EXPECT_TRUE(sameFrame(used.frame, before.frame)) << "against the page at ?start=9.5";
+}
+
 // A change sets uniforms and draws the sixteen quads once: it uploads no picture or corner and
 // compiles no shader.
 TEST_F(PageSettings, AChangeSetsUniformsAndDrawsOnceUploadingAndCompilingNothing)
