@@ -1,10 +1,11 @@
 // The shader companion's command line, read without a window: a table of good command lines and
 // the settings each gives, a table of bad ones and the one line that names what is wrong; and the
-// companion itself, which refuses a bad one with status 2 before any window opens, and gives its
-// usage for --help.
+// companion itself, this build's or under Wine the Windows builds', which refuses a bad one with
+// status 2 and gives its usage for --help.
 
 #include "shaders/companionOptions.h"
 
+#include "tests/program/programWindow.h"
 #include "tests/support/childProcess.h"
 #include "tests/support/virtualDisplay.h"
 
@@ -197,16 +198,30 @@ TEST(CompanionKeys, EachChangesTheSettingsAndZeroGoesBackToTheStart)
     EXPECT_EQ(settings.shift[2], start.shift[2] - 1);
 }
 
-TEST(CompanionCommandLine, ABadOptionEndsWithStatusTwoAndOneLineBeforeAnyWindow)
+// The companion under test, this build's or the Windows build's, with these arguments.
+std::vector<std::string> companionWith(const std::string &argument)
+{
+    std::vector<std::string> command = companionCommand();
+    command.push_back(argument);
+    return command;
+}
+
+TEST(CompanionCommandLine, ABadOptionEndsItWithStatusTwoAndOneLine)
 {
     virtualDisplay();
     ScratchFolder folder;
-    const std::vector<std::string> command = {SHADER_COMPANION_PROGRAM, "--fog=fast"};
-    ChildProcess program(command, folder.path());
+    ChildProcess program(companionWith("--fog=fast"), folder.path());
     EXPECT_TRUE(endedNormallyWithStatus(program.waitForExit(), 2));
     const std::string said = program.errorOutputSoFar();
-    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
-    EXPECT_NE(said.find("--fog=fast"), std::string::npos) << said;
+    const std::string line =
+        "volumetric-fog-shaders: bad value in --fog=fast: --fog= takes linear, "
+        "exp or exp2" +
+        lineEnd();
+    // Under Wine the toolkit also says that it cannot open DISPLAY as a Windows display device.
+    if (programIsWindows())
+        EXPECT_NE(said.find(line), std::string::npos) << said;
+    else
+        EXPECT_EQ(said, line);
     EXPECT_EQ(program.outputSoFar(), "");
 }
 
@@ -214,8 +229,7 @@ TEST(CompanionCommandLine, HelpPrintsTheUsageAndEndsWithStatusZero)
 {
     virtualDisplay();
     ScratchFolder folder;
-    const std::vector<std::string> command = {SHADER_COMPANION_PROGRAM, "--help"};
-    ChildProcess program(command, folder.path());
+    ChildProcess program(companionWith("--help"), folder.path());
     EXPECT_TRUE(endedNormallyWithStatusZero(program.waitForExit()));
     EXPECT_EQ(program.outputSoFar().rfind("Usage: volumetric-fog-shaders", 0), 0u)
         << program.outputSoFar();
