@@ -10,6 +10,7 @@
 
 #include <GL/freeglut.h>
 #include <cstdio>
+#include <string>
 #ifdef _WIN32
 #include <io.h>
 #define isatty _isatty
@@ -36,10 +37,20 @@ void keyPressed(unsigned char key, int, int)
 
 int main(int argc, char **argv)
 {
+    // --help needs no display: it is answered before the toolkit opens one.
+    std::string message;
+    for (int i = 1; i < argc; ++i) {
+        FogSettings unused;
+        if (std::string(argv[i]) == "--help" &&
+            parseCompanionOptions({"--help"}, unused, message) == Parsed::help) {
+            std::printf("%s", message.c_str());
+            return 0;
+        }
+    }
+
     // The toolkit takes its own options, such as -display, out of the command line; the rest
     // are the companion's, refused before any window opens.
     glutInit(&argc, argv);
-    std::string message;
     switch (parseCompanionOptions({argv + 1, argv + argc}, startSettings, message)) {
     case Parsed::help:
         std::printf("%s", message.c_str());

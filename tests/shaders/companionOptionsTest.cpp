@@ -225,11 +225,12 @@ TEST(CompanionCommandLine, ABadOptionEndsItWithStatusTwoAndOneLine)
     EXPECT_EQ(program.outputSoFar(), "");
 }
 
-TEST(CompanionCommandLine, HelpPrintsTheUsageAndEndsWithStatusZero)
+// Without a display to open, as in a terminal with no X server.
+TEST(CompanionCommandLine, HelpPrintsTheUsageAndEndsWithStatusZeroWithoutADisplay)
 {
     virtualDisplay();
     ScratchFolder folder;
-    ChildProcess program(companionWith("--help"), folder.path());
+    ChildProcess program(companionWith("--help"), folder.path(), {"DISPLAY="});
     EXPECT_TRUE(endedNormallyWithStatusZero(program.waitForExit()));
     EXPECT_EQ(program.outputSoFar().rfind("Usage: volumetric-fog-shaders", 0), 0u)
         << program.outputSoFar();
