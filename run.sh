@@ -5,10 +5,41 @@
 # is saved as build-program/volumetric-fog.png (or build-program/volumetric-fog-shaders.png). The
 # program preset builds them, apart from the test builds.
 set -euo pipefail
+
+usage() {
+    cat <<'EOF'
+usage: ./run.sh [shaders | web]
+  ./run.sh          builds the program and shows its window; without a display, saves the
+                    window as build-program/volumetric-fog.png and prints that path
+  ./run.sh shaders  the same for its shader companion (build-program/volumetric-fog-shaders.png)
+  ./run.sh web      builds the web page with Emscripten and prints its path (and opens it, on
+                    a display)
+  ./run.sh --help   shows this
+EOF
+}
+form=program
+case "$#:${1:-}" in
+0:) ;;
+1:shaders | 1:web) form=$1 ;;
+1:-h | 1:--help)
+    usage
+    exit 0
+    ;;
+*)
+    if [ $# -eq 1 ]; then
+        echo "run.sh: unknown argument: $1" >&2
+    else
+        echo "run.sh: one argument at most, not $#: $*" >&2
+    fi
+    usage >&2
+    exit 2
+    ;;
+esac
+
 source "$(dirname "$0")/scripts/setup.sh"
 
 # ./run.sh web builds the web page instead and prints its path; with a display, it opens it too.
-if [ "${1:-}" = web ]; then
+if [ $form = web ]; then
     source "$(dirname "$0")/scripts/web.sh"
     require_packages "${build_packages[@]}" "${web_build_packages[@]}"
     build_web_page
@@ -19,8 +50,7 @@ fi
 
 program=volumetric-fog
 title="OpenGL Demo - Volumetric Fog (EXT_fog_coord)"
-if [ "${1:-}" = shaders ]; then
-    shift
+if [ $form = shaders ]; then
     program=volumetric-fog-shaders
     title="OpenGL Demo - Volumetric Fog (shaders, OpenGL 3.3)"
 fi
@@ -38,9 +68,9 @@ cd "$root/build-program" # the program reads floor.bmp and wall.bmp from its wor
 fallback="No display"
 if [ -n "${DISPLAY:-}" ]; then
     # Without xdpyinfo there is no asking; the toolkit then says itself if the display fails.
-    command -v xdpyinfo >/dev/null || exec "./$program" "$@"
+    command -v xdpyinfo >/dev/null || exec "./$program"
     if refusal=$(xdpyinfo 2>&1 >/dev/null); then
-        exec "./$program" "$@"
+        exec "./$program"
     fi
     refusal=$(tr -s '[:space:]' ' ' <<<"$refusal")
     fallback="The display $DISPLAY does not answer (${refusal% })"
@@ -78,7 +108,7 @@ echo "$fallback: running on the virtual display $DISPLAY"
 # The program prints a line only when it finds no EXT_fog_coord, and its window then stays
 # black: that black window is its frame. The companion prints one when it cannot draw at all, and
 # ends.
-"./$program" "$@" >"$scratch/output" &
+"./$program" >"$scratch/output" &
 running=$!
 
 # capture-frame saves the window once it shows its finished frame, or the black window of a

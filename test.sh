@@ -7,14 +7,63 @@
 # the first suite opens it in headless Chromium. The tests that need a display start a private
 # virtual X server of their own. Arguments go to every ctest run, so `./test.sh -R DrawnFrame` runs
 # the tests of the drawn frame only; a filter may then match nothing in a build, the fuzz build
-# above all, which holds the fuzzing test alone.
+# above all, which holds the fuzzing test alone. It ends with a line for each test that skipped,
+# saying why, and fails where a filter matched no test in any build.
 set -euo pipefail
+
+usage() {
+    cat <<'EOF'
+usage: ./test.sh [CTEST-OPTION...]
+Builds the program and its tests (also with the sanitizers, for Windows and for the web where
+those tools are here), runs every suite, and ends with a line for each skipped test and why.
+The options go to each ctest run; these are taken:
+  -R REGEX, -E REGEX, -L REGEX, -LE REGEX   run only the tests whose names (or labels) match,
+                                            or leave them out: ./test.sh -R DrawnFrame
+  -V, -VV, --output-on-failure, --stop-on-failure, --rerun-failed, -N, -Q, -U,
+  --repeat MODE:N, --timeout SECONDS, -I SPEC, and their long forms (--tests-regex REGEX ...)
+  --help                                    shows this
+EOF
+}
+# ctest's options that the suites can take, and those of them that take a value.
+ctest_options=" -V --verbose -VV --extra-verbose --output-on-failure --stop-on-failure
+    --rerun-failed -N --show-only -Q --quiet -U --union --progress "
+ctest_options_with_value=" -R --tests-regex -E --exclude-regex -L --label-regex -LE
+    --label-exclude --repeat --timeout -I --tests-information "
+value_next=""
+for argument in "$@"; do
+    if [ -n "$value_next" ]; then
+        value_next=""
+        continue
+    fi
+    case "$argument" in
+    -h | --help)
+        usage
+        exit 0
+        ;;
+    esac
+    if [[ $ctest_options_with_value == *[[:space:]]"$argument"[[:space:]]* ]]; then
+        value_next=$argument
+    elif [[ $ctest_options != *[[:space:]]"$argument"[[:space:]]* ]]; then
+        echo "test.sh: unknown argument: $argument" >&2
+        usage >&2
+        exit 2
+    fi
+done
+if [ -n "$value_next" ]; then
+    echo "test.sh: $value_next needs a value" >&2
+    usage >&2
+    exit 2
+fi
+
 source "$(dirname "$0")/scripts/setup.sh"
 source "$(dirname "$0")/scripts/windows.sh"
 source "$(dirname "$0")/scripts/web.sh"
 
 require_packages "${build_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}" \
     "${web_build_packages[@]}" "${web_test_packages[@]}"
+
+# The skipped tests of every suite that ran, also when one fails.
+trap 'for line in "${skipped_lines[@]}"; do echo "$line"; done' EXIT
 
 ctest_arguments=()
 [ $# -eq 0 ] || ctest_arguments=(--no-tests=ignore "$@")
@@ -36,3 +85,9 @@ test_preset sanitize "${ctest_arguments[@]}"
 
 build_preset fuzz
 test_preset fuzz "${ctest_arguments[@]}"
+
+# A filter that matches nothing anywhere is most likely a typo: say so rather than pass.
+if [ "$tests_run" -eq 0 ]; then
+    echo "test.sh: no test in any build matched: $*" >&2
+    exit 1
+fi

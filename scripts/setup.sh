@@ -70,7 +70,24 @@ quietly() {
 # build_program: configures and builds the program preset: the executable with its pictures, its
 # shader companion, and make-textures, which paints them.
 build_program() {
-    build_preset program
+    with_build_folder_locked "$root/build-program" build_preset program
+}
+
+# with_build_folder_locked FOLDER COMMAND...: runs the command holding a lock on the build folder,
+# made if need be, so that scripts started at once take turns to build there: the second waits
+# for the first's build, then finds little or nothing left to do.
+with_build_folder_locked() {
+    local folder=$1
+    shift
+    mkdir -p "$folder"
+    # Descriptor 9 holds the folder open, and with it the lock, while the command runs.
+    {
+        if ! flock -n 9; then
+            echo "Waiting for the build that is running in $folder" >&2
+            flock 9
+        fi
+        "$@"
+    } 9<"$folder"
 }
 
 # build_preset PRESET [CMAKE-OPTION...] [--target TARGET...]: configures the preset with the options
@@ -88,9 +105,66 @@ build_preset() {
 }
 
 # test_preset PRESET [CTEST-ARGUMENT...]: runs the preset's tests, as many at a time as there are
-# processors.
+# processors, adds a line for each test that skipped, with its reason, to skipped_lines, and the
+# number of tests it ran to tests_run.
+skipped_lines=()
+tests_run=0
 test_preset() {
-    local preset=$1
+    local preset=$1 output status=0 folder line ran
     shift
-    (cd "$root" && ctest --preset "$preset" --parallel "$(nproc)" "$@")
+    output=$(mktemp)
+    (cd "$root" && ctest --preset "$preset" --parallel "$(nproc)" "$@") | tee "$output" || status=$?
+    ran=$(sed -n 's/^.* tests failed out of \([0-9][0-9]*\)$/\1/p' "$output" | tail -n 1)
+    tests_run=$((tests_run + ${ran:-0}))
+    folder=$(sed -n 's/^Test project //p' "$output" | head -n 1)
+    if [ -n "$folder" ] && [ -f "$folder/Testing/Temporary/LastTest.log" ]; then
+        while IFS= read -r line; do
+            skipped_lines+=("$line")
+        done < <(skipped_tests "$output" "$folder/Testing/Temporary/LastTest.log" "$preset")
+    fi
+    rm -f "$output"
+    return $status
+}
+
+# skipped_tests CTEST-OUTPUT LOG LABEL: one line for each test that CTest's output lists as
+# skipped, with the reason that its output in CTest's log gives: the message after GoogleTest's
+# "Skipped", or else the last line the test wrote.
+skipped_tests() {
+    awk -v label="$3" '
+        # CTest'"'"'s own output: the list that follows "The following tests did not run:".
+        FNR == NR {
+            if ($0 ~ /^The following tests did not run:/) { listing = 1; next }
+            if (listing && $0 ~ /\(Skipped\)$/) {
+                name = $0
+                sub(/^[ \t]*[0-9]+ - /, "", name)
+                sub(/ \(Skipped\)$/, "", name)
+                skipped[name] = 1
+                order[++count] = name
+            } else
+                listing = 0
+            next
+        }
+        # The log: each test'"'"'s block, its output between "Output:" and "<end of output>".
+        /^[0-9]+\/[0-9]+ Test: / { name = $0; sub(/^[0-9]+\/[0-9]+ Test: /, "", name); next }
+        /^Output:$/ { inOutput = 1; started = 0; reason = ""; last = ""; taking = marked = 0; next }
+        inOutput && /^<end of output>$/ {
+            inOutput = 0
+            if (name in skipped) because[name] = marked ? reason : last
+            next
+        }
+        inOutput {
+            if (!started) { started = 1; next } # the line of dashes under "Output:"
+            if ($0 ~ /^\[  SKIPPED \]/) { taking = 0; next }
+            if (taking && $0 != "") reason = reason == "" ? $0 : reason " " $0
+            if ($0 ~ /: Skipped$/) taking = marked = 1
+            else if (!marked && $0 != "") last = $0
+        }
+        END {
+            for (i = 1; i <= count; ++i) {
+                shown = order[i]
+                sub(/  # GetParam\(\) = .*$/, "", shown)
+                why = because[order[i]] != "" ? because[order[i]] : "no reason given"
+                print "Skipped (" label "): " shown ": " why
+            }
+        }' "$1" "$2"
 }

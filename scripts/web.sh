@@ -19,7 +19,7 @@ web_build_possible() {
     fi
 }
 
-# build_web_page: configures and builds the web preset.
+# build_web_page: configures and builds the web preset, one script at a time.
 build_web_page() {
-    build_preset web
+    with_build_folder_locked "$web_build" build_preset web
 }

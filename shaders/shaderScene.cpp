@@ -222,8 +222,8 @@ bool initShaderScene(const FogSettings &settings)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, white);
     }
-    loadTexture("floor.bmp", floorSlot);
-    loadTexture("wall.bmp", wallSlot);
+    loadTextureOrSayWhite("floor.bmp", floorSlot);
+    loadTextureOrSayWhite("wall.bmp", wallSlot);
 
     // Depth testing stays off, as OpenGL starts: later quads paint over earlier ones, and the
     // table's order is the painting order.

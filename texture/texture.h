@@ -12,3 +12,8 @@ extern GLuint textureNames[2];
 // repeating, linearly filtered sampling. A file that cannot be opened is skipped silently and
 // leaves OpenGL untouched.
 void loadTexture(const char *fileName, int slot);
+
+// For the shader companion, whose quads show white where a picture is missing: loadTexture, and
+// where the file cannot be opened, one line on standard error that names it, the folder it was
+// looked for in and why, and says that its quads are drawn white.
+void loadTextureOrSayWhite(const char *fileName, int slot);

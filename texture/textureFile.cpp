@@ -3,20 +3,7 @@
 #include <cstring>
 #include <utility>
 
-// The image is defined by what one fgetc per byte, with a test of the end-of-file state before
-// each, would make of the file. Once the process has a second thread (the OpenGL driver starts
-// its own), the C library locks the stream on every one of those calls, so the header and the
-// texels are taken in with one fread each and only a read that comes up short hands over to the
-// byte rules, from the byte it stopped at.
-//
-// A failure that passes lands on the same byte here as under fgetc as long as the stream's reads
-// are the same: a short fread stops at the byte whose read failed, and the next read starts there.
-// They are the same for a stream the C library reads through its buffer alone, as it does those
-// of fopencookie and fmemopen, on which the tests and the fuzzer hold this reader to one fgetc per
-// byte. For a file, glibc's fread of the texels reads straight into the image, in requests larger
-// than the buffer's: a file whose reads failed whole wherever they took in a bad byte would see the
-// failure land on another byte here. A kernel normally does not fail a read that way: it hands over
-// what it read before the bad block, and the next read, which starts there, fails on both.
+// Why one fread each, and where a read that fails on a bad disk block lands: docs/engineering.md.
 
 namespace {
 

@@ -2,7 +2,11 @@
 
 #include "texture/textureFile.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -48,12 +52,67 @@ std::vector<unsigned char> makeBitmap(const std::function<Rgb(int x, int y)> &pi
     return bytes;
 }
 
-bool writeFile(const std::string &path, const std::vector<unsigned char> &bytes)
+namespace {
+
+// Writes the bytes to a file that is there or is made; false, with errno set, if that fails.
+bool writeWhole(const std::string &path, const std::vector<unsigned char> &bytes)
 {
     std::FILE *file = std::fopen(path.c_str(), "wb");
     if (!file)
         return false;
     const bool written =
         bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
+    const int writeError = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written && closed)
+        errno = writeError;
+    return written && closed;
+}
+
+} // namespace
+
+bool writeFile(const std::string &path, const std::vector<unsigned char> &bytes,
+               std::string *failure)
+{
+    namespace fs = std::filesystem;
+    auto failed = [&](const std::string &reason) {
+        if (failure)
+            *failure = "cannot write " + path + ": " + reason;
+        return false;
+    };
+    if (path.empty()) {
+        if (failure)
+            *failure = "cannot write a file whose name is empty";
+        return false;
+    }
+
+    std::error_code error;
+    fs::path target = path;
+    if (fs::is_symlink(fs::symlink_status(target, error))) {
+        const fs::path linked = fs::canonical(target, error);
+        if (!error)
+            target = linked;
+    }
+    const fs::file_status status = fs::status(target, error);
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        return writeWhole(path, bytes) || failed(std::strerror(errno));
+
+    fs::path temporary = target;
+    temporary.replace_filename("." + target.filename().string() + ".part-" +
+                               std::to_string(getpid()));
+    if (!writeWhole(temporary.string(), bytes)) {
+        const std::string reason = std::strerror(errno);
+        fs::remove(temporary, error);
+        return failed(reason);
+    }
+    // The file that takes the old one's place keeps its permissions.
+    if (fs::exists(status))
+        fs::permissions(temporary, status.permissions(), error);
+    fs::rename(temporary, target, error);
+    if (error) {
+        const std::string reason = error.message();
+        fs::remove(temporary, error);
+        return failed(reason);
+    }
+    return true;
 }

@@ -2,13 +2,15 @@
 // display that DISPLAY names to show its finished frame, then writes that frame to PNG, at the
 // window's full size. A program that has written anything to FILE (its standard output) has said
 // that it cannot draw, and its window of one colour is then its frame. Gives up after N seconds
-// (120 unless told), or at once if the window lies partly off the screen, with status 1 and a
-// line that says what it saw. run.sh saves its screenshot with it.
+// (120 unless told), or at once if the window lies partly off the screen or its visual is not one
+// it can read, with status 1 and a line that says what it saw. The PNG replaces the file there only
+// once it is whole. run.sh saves its screenshot with it.
 
 #include "tools/frameCapture.h"
 
 #include <X11/Xlib.h>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,16 +92,18 @@ bool hasSaidSomething(const std::string &file)
     return !file.empty() && stat(file.c_str(), &status) == 0 && status.st_size > 0;
 }
 
-int usage()
+int usage(std::FILE *to, int status)
 {
-    std::fprintf(stderr, "usage: capture-frame [--said FILE] [--seconds N] TITLE PNG\n");
-    return 2;
+    std::fprintf(to, "usage: capture-frame [--said FILE] [--seconds N] TITLE PNG\n");
+    return status;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+        return usage(stdout, 0);
     std::string said;
     int seconds = 120;
     int first = 1;
@@ -108,12 +112,21 @@ int main(int argc, char **argv)
             said = argv[first + 1];
         else if (std::strcmp(argv[first], "--seconds") == 0)
             seconds = std::atoi(argv[first + 1]);
-        else
-            return usage();
+        else {
+            std::fprintf(stderr, "capture-frame: unknown option %s\n", argv[first]);
+            return usage(stderr, 2);
+        }
     }
     if (argc - first != 2 || seconds < 1)
-        return usage();
+        return usage(stderr, 2);
     const std::string title = argv[first], output = argv[first + 1];
+    if (output.empty()) {
+        std::fprintf(stderr, "capture-frame: the picture's file name is empty\n");
+        return 2;
+    }
+    // A write past a limit on the size of files then fails, and the old picture stays, rather
+    // than the signal ending the program with its temporary file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     Display *display = XOpenDisplay(nullptr);
     if (!display) {
@@ -139,7 +152,13 @@ int main(int argc, char **argv)
             XCloseDisplay(display);
             return 1;
         }
-        reading = window ? readWindow(display, window) : Capture();
+        try {
+            reading = window ? readWindow(display, window) : Capture();
+        } catch (const UnreadableVisual &refusal) {
+            std::fprintf(stderr, "capture-frame: %s\n", refusal.what());
+            XCloseDisplay(display);
+            return 1;
+        }
         done = finished.take(reading);
         if (!done)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -153,8 +172,9 @@ int main(int argc, char **argv)
         return 1;
     }
     std::vector<unsigned char> png;
-    if (!pngOf(reading, png) || !writeFile(output, png)) {
-        std::fprintf(stderr, "capture-frame: cannot write %s\n", output.c_str());
+    std::string failure = "cannot compress the picture for " + output;
+    if (!pngOf(reading, png) || !writeFile(output, png, &failure)) {
+        std::fprintf(stderr, "capture-frame: %s\n", failure.c_str());
         return 1;
     }
     return 0;

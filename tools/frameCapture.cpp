@@ -23,6 +23,31 @@ bool sameColour(Rgb a, Rgb b)
 
 } // namespace
 
+namespace {
+
+// One colour channel of a TrueColor visual: where its bits lie in a pixel, and how many there are.
+struct Channel {
+    unsigned long mask;
+    int shift, largest; // largest: the channel's value at full intensity, 2^bits - 1
+
+    explicit Channel(unsigned long mask_) : mask(mask_), shift(shiftOf(mask_)), largest(0)
+    {
+        const unsigned long bits = mask >> shift;
+        if (bits != 0 && (bits & (bits + 1)) == 0 && bits <= 0xffff)
+            largest = static_cast<int>(bits);
+    }
+
+    // The channel's value in a pixel, scaled to 0 to 255 and rounded to the nearest.
+    unsigned char of(unsigned long pixel) const
+    {
+        const unsigned long value = (pixel & mask) >> shift;
+        return static_cast<unsigned char>((value * 255 + static_cast<unsigned long>(largest) / 2) /
+                                          static_cast<unsigned long>(largest));
+    }
+};
+
+} // namespace
+
 Capture readArea(Display *display, unsigned long drawable, int x, int y, int width, int height)
 {
     Capture result;
@@ -32,18 +57,21 @@ Capture readArea(Display *display, unsigned long drawable, int x, int y, int wid
                               static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (!image)
         return result;
-    const int redShift = shiftOf(image->red_mask), greenShift = shiftOf(image->green_mask),
-              blueShift = shiftOf(image->blue_mask);
+    const Channel red(image->red_mask), green(image->green_mask), blue(image->blue_mask);
+    if (!red.largest || !green.largest || !blue.largest) {
+        const int depth = image->depth;
+        XDestroyImage(image);
+        throw UnreadableVisual("a window of depth " + std::to_string(depth) +
+                               " whose pixels are not red, green and blue in bits of their own "
+                               "(not a TrueColor visual) cannot be read");
+    }
     result.width = width;
     result.height = height;
     result.pixels.reserve(static_cast<size_t>(width * height));
     for (int row = 0; row < height; ++row) {
         for (int column = 0; column < width; ++column) {
             const unsigned long pixel = XGetPixel(image, column, row);
-            result.pixels.push_back(
-                {static_cast<unsigned char>((pixel & image->red_mask) >> redShift),
-                 static_cast<unsigned char>((pixel & image->green_mask) >> greenShift),
-                 static_cast<unsigned char>((pixel & image->blue_mask) >> blueShift)});
+            result.pixels.push_back({red.of(pixel), green.of(pixel), blue.of(pixel)});
         }
     }
     XDestroyImage(image);

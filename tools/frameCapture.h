@@ -30,9 +30,17 @@ struct Capture {
 // is shifted to and from bits 0 to 7.
 int shiftOf(unsigned long mask);
 
+// What readArea throws for a drawable whose pixels it cannot turn into colours: one of a visual
+// other than TrueColor, whose pixels index a colour map.
+struct UnreadableVisual : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // Reads width x height pixels of the drawable from (x, y): of a window, or of the screen when
-// the drawable is the root window. An empty capture (width 0) if the drawable is gone or the
-// rectangle is not all on the screen, since the X server keeps no picture of what lies off it.
+// the drawable is the root window. Each channel is scaled to 8 bits from as many as the visual
+// gives it (5 or 6 on a 16-bit screen, 8 on a 24-bit one, 10 on a 30-bit one). An empty capture
+// (width 0) if the drawable is gone or the rectangle is not all on the screen, since the X server
+// keeps no picture of what lies off it. Throws UnreadableVisual for a visual it cannot read.
 Capture readArea(_XDisplay *display, unsigned long drawable, int x, int y, int width, int height);
 
 // Reads the whole window; an empty capture if it is gone, or not all on the screen.

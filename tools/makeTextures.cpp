@@ -6,8 +6,10 @@
 #include "tools/bitmap.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -76,18 +78,39 @@ Rgb brickWall(int x, int y)
     return shade(158, 66, 46, tone * grain * soot);
 }
 
+int usage(std::FILE *to, int status)
+{
+    std::fprintf(to, "usage: make-textures FOLDER\n"
+                     "Paints floor.bmp and wall.bmp into FOLDER, replacing the files there only\n"
+                     "once the new ones are whole.\n");
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
-        return 2;
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+        return usage(stdout, 0);
+    if (argc != 2 || argv[1][0] == '-') {
+        if (argc > 1 && argv[1][0] == '-')
+            std::fprintf(stderr, "make-textures: unknown option %s\n", argv[1]);
+        return usage(stderr, 2);
     }
     const std::string folder = argv[1];
-    if (!writeFile(folder + "/floor.bmp", makeBitmap(floorTiles)) ||
-        !writeFile(folder + "/wall.bmp", makeBitmap(brickWall))) {
-        std::perror("make-textures");
+    if (folder.empty()) {
+        std::fprintf(stderr, "make-textures: the folder's name is empty\n");
+        return 2;
+    }
+#ifdef SIGXFSZ
+    // A write past a limit on the size of files then fails, and the old file stays, rather than
+    // the signal ending the program with its temporary file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+    std::string failure;
+    if (!writeFile(folder + "/floor.bmp", makeBitmap(floorTiles), &failure) ||
+        !writeFile(folder + "/wall.bmp", makeBitmap(brickWall), &failure)) {
+        std::fprintf(stderr, "make-textures: %s\n", failure.c_str());
         return 1;
     }
     return 0;

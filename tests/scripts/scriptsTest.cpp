@@ -1,7 +1,8 @@
 // The scripts as their users meet them: run.sh run as it is, without a display, saves exactly the
 // frame that the program's window shows; require_packages, as a user who cannot install, prints
-// one line with a command that apt-get accepts; and every tool the scripts call comes from a
-// package that its script installs, which the table below says and dpkg confirms.
+// one line with a command that apt-get accepts; every tool the scripts call comes from a package
+// that its script installs, which the table below says and dpkg confirms; and so does every
+// header and library that the build found.
 
 #include "tests/program/programTextures.h"
 #include "tests/program/programWindow.h"
@@ -9,6 +10,7 @@
 #include "tests/support/colour.h"
 #include "tests/support/frameDifference.h"
 #include "tests/support/text.h"
+#include "tests/tools/toolTesting.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,6 +18,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -85,6 +88,10 @@ const ToolRow toolTable[] = {
     {"grep", "grep", "grep", {}},
     {"bash", "bash", "bash", {}},
     {"setpriv", "util-linux", "util-linux", {}},
+    {"flock", "util-linux", "util-linux", {}},
+    {"sed", "sed", "sed", {}},
+    {"awk", "mawk", "mawk", {}},
+    {"tee", "coreutils", "coreutils", {}},
     {"cat", "coreutils", "coreutils", {}},
     {"id", "coreutils", "coreutils", {}},
     {"env", "coreutils", "coreutils", {}},
@@ -163,6 +170,153 @@ std::string nameOfRow(const testing::TestParamInfo<ToolRow> &info)
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptTool, testing::ValuesIn(toolTable), nameOfRow);
 
+// Every package list of the scripts.
+const char *const packageLists[] = {
+    "build_packages",   "display_check_packages", "virtual_display_packages", "test_packages",
+    "windows_packages", "web_build_packages",     "web_test_packages",
+};
+
+// The packages that the scripts' lists install: those named, and what they depend on, as far as
+// it is installed here.
+std::set<std::string> packagesTheListsInstall()
+{
+    std::map<std::string, std::vector<std::string>> dependencies;
+    std::istringstream installed(
+        commandOutput({"dpkg-query", "-W", "-f=${Package} ${Depends}, ${Pre-Depends}\n"}));
+    for (std::string line; std::getline(installed, line);) {
+        std::string name;
+        std::istringstream words(line);
+        words >> name;
+        // Each dependency's name, with its versions and architecture left off; each of a choice.
+        std::string rest = line.substr(name.size());
+        for (char &c : rest)
+            if (c == ',' || c == '|')
+                c = ' ';
+        std::istringstream parts(rest);
+        bool inVersion = false;
+        for (std::string word; parts >> word;) {
+            if (word[0] == '(')
+                inVersion = true;
+            if (!inVersion)
+                dependencies[name].push_back(word.substr(0, word.find(':')));
+            if (word.back() == ')')
+                inVersion = false;
+        }
+    }
+    std::set<std::string> reached;
+    std::vector<std::string> next;
+    for (const char *list : packageLists)
+        for (const std::string &package : packagesOf(list))
+            next.push_back(package);
+    while (!next.empty()) {
+        const std::string package = next.back();
+        next.pop_back();
+        if (!reached.insert(package).second)
+            continue;
+        for (const std::string &dependency : dependencies[package])
+            next.push_back(dependency);
+    }
+    return reached;
+}
+
+bool inTheProject(const std::string &path)
+{
+    return path.rfind(source + "/", 0) == 0 || path.rfind(std::string(PROJECT_BUILD) + "/", 0) == 0;
+}
+
+// The files of other packages that the build found and uses: the headers its objects include
+// (the cache names only the folders that hold them, /usr/include for most), and the files that
+// the configure's cache names, where the build uses them: the libraries its link commands name,
+// the folders of the CMake packages it found (GTest_DIR and the like) and the programs and
+// folders of the build's own settings (FOG_*).
+std::set<std::string> filesTheBuildFound()
+{
+    std::set<std::string> files;
+    std::istringstream deps(commandOutput({"ninja", "-C", PROJECT_BUILD, "-t", "deps"}));
+    for (std::string line; std::getline(deps, line);) {
+        const size_t at = line.find_first_not_of(' ');
+        if (at == 4 && line[at] == '/' && !inTheProject(line.substr(at)))
+            files.insert(line.substr(at));
+    }
+    const std::string commands = commandOutput({"ninja", "-C", PROJECT_BUILD, "-t", "commands"});
+    std::istringstream cache(fileContents(std::string(PROJECT_BUILD) + "/CMakeCache.txt"));
+    for (std::string line; std::getline(cache, line);) {
+        const size_t colon = line.find(':'), equals = line.find('=');
+        if (colon == std::string::npos || equals == std::string::npos || colon > equals)
+            continue;
+        const std::string name = line.substr(0, colon),
+                          type = line.substr(colon + 1, equals - colon - 1),
+                          value = line.substr(equals + 1);
+        if ((type != "FILEPATH" && type != "PATH") || value.empty() || value[0] != '/' ||
+            inTheProject(value) || !std::filesystem::exists(value))
+            continue;
+        const bool library = (value.size() > 3 && value.compare(value.size() - 3, 3, ".so") == 0) ||
+                             (value.size() > 2 && value.compare(value.size() - 2, 2, ".a") == 0);
+        const bool used =
+            library ? commands.find(value) != std::string::npos
+                    : name.rfind("FOG_", 0) == 0 ||
+                          (name.size() > 4 && name.compare(name.size() - 4, 4, "_DIR") == 0 &&
+                           name.find("INCLUDE") == std::string::npos);
+        if (used)
+            files.insert(value);
+    }
+    return files;
+}
+
+// The packages that hold each path, as dpkg knows them: asked of the path and of where its links
+// lead, all in one call. A folder that many packages share names them all.
+std::map<std::string, std::vector<std::string>> packagesHolding(const std::set<std::string> &paths)
+{
+    std::vector<std::string> command = {"sh", "-c", "dpkg-query -S \"$@\" 2>/dev/null; true", "sh"};
+    std::map<std::string, std::string> asked; // each path asked about, and the file it stands for
+    for (const std::string &path : paths) {
+        asked[path] = path;
+        asked[std::filesystem::canonical(path).string()] = path;
+        if (path.rfind("/usr/", 0) == 0)
+            asked[path.substr(4)] = path;
+    }
+    for (const auto &entry : asked)
+        command.push_back(entry.first);
+    std::map<std::string, std::vector<std::string>> holders;
+    std::istringstream lines(commandOutput(command));
+    for (std::string line; std::getline(lines, line);) {
+        const size_t split = line.find(": /");
+        const auto standsFor =
+            split == std::string::npos ? asked.end() : asked.find(line.substr(split + 2));
+        if (standsFor == asked.end())
+            continue;
+        std::string owners = line.substr(0, split);
+        for (char &c : owners)
+            if (c == ',')
+                c = ' ';
+        for (const std::string &owner : wordsOf(owners))
+            holders[standsFor->second].push_back(owner.substr(0, owner.find(':')));
+    }
+    return holders;
+}
+
+// A fresh machine gets every package that the build needs from the scripts' lists, or CMake stops
+// there: each header and library comes from a package that a list installs.
+TEST(PackageLists, InstallEveryHeaderAndLibraryThatTheBuildFound)
+{
+    const std::set<std::string> files = filesTheBuildFound();
+    ASSERT_GT(files.size(), 10u);
+    const std::set<std::string> installed = packagesTheListsInstall();
+    const std::map<std::string, std::vector<std::string>> holders = packagesHolding(files);
+    std::map<std::string, std::vector<std::string>> missing; // a package, and its files
+    for (const std::string &file : files) {
+        const auto found = holders.find(file);
+        if (found == holders.end())
+            missing["no package"].push_back(file);
+        else if (std::none_of(found->second.begin(), found->second.end(),
+                              [&](const std::string &owner) { return installed.count(owner); }))
+            missing[found->second.front()].push_back(file);
+    }
+    for (const auto &[package, itsFiles] : missing)
+        ADD_FAILURE() << package << " holds " << itsFiles.size() << " of the files, "
+                      << itsFiles.front() << " the first, and no list installs it";
+}
+
 // A file of this process's scratch folder, readable by everyone, for an unprivileged user.
 std::string readableByAll(const ScratchFolder &folder)
 {
@@ -236,28 +390,6 @@ const NoDisplay noDisplays[] = {
     {"NoneNamed", {"env", "-u", "DISPLAY"}},
     {"OneThatDoesNotAnswer", {"env", "DISPLAY=:64999"}},
 };
-
-// Reads a PNG file through netpbm's pngtopnm, a reader of its own, into a capture.
-Capture readPng(const std::string &path)
-{
-    const std::string ppm = commandOutput({"pngtopnm", path});
-    std::istringstream in(ppm);
-    std::string magic;
-    int width = 0, height = 0, maximum = 0;
-    in >> magic >> width >> height >> maximum;
-    in.get();
-    Capture picture;
-    if (magic != "P6" || maximum != 255)
-        return picture;
-    picture.width = width;
-    picture.height = height;
-    for (int i = 0; i < width * height; ++i) {
-        unsigned char rgb[3];
-        in.read(reinterpret_cast<char *>(rgb), 3);
-        picture.pixels.push_back({rgb[0], rgb[1], rgb[2]});
-    }
-    return in ? picture : Capture();
-}
 
 // The commands that the trace of a run names, as their first words.
 std::set<std::string> commandsIn(const std::string &trace)

@@ -4,10 +4,12 @@
 // And the generator's failures: reported, never taken for success.
 
 #include "tests/support/childProcess.h"
+#include "tests/tools/toolTesting.h"
 #include "texture/textureFile.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -182,12 +184,14 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // A way the picture tool can fail to write its pictures: the arguments it is given, with SCRATCH
-// standing for a fresh folder that a set-up step may fill, what its message says, and whether it
-// runs under a limit on the size of the files it writes.
+// standing for a fresh folder that a set-up step may fill, what its message says (SCRATCH there
+// too), the status it ends with, and whether it runs under a limit on the size of the files it
+// writes.
 struct ToolFailure {
     const char *name;
     std::vector<std::string> arguments;
-    const char *message;
+    std::string message;
+    int status = 1;
     bool fileSizeLimited = false;
 };
 
@@ -197,19 +201,37 @@ void PrintTo(const ToolFailure &failure, std::ostream *out)
 }
 
 const ToolFailure toolFailures[] = {
-    {"NoFolderGiven", {}, "usage"},
-    {"TwoFoldersGiven", {"SCRATCH", "SCRATCH"}, "usage"},
+    {"NoFolderGiven", {}, "usage: make-textures FOLDER", 2},
+    {"TwoFoldersGiven", {"SCRATCH", "SCRATCH"}, "usage: make-textures FOLDER", 2},
+    {"AnOptionItDoesNotKnow", {"--folder"}, "unknown option --folder", 2},
+    // Not the root folder, as an empty name joined to a file's would be.
+    {"AnEmptyFolderName", {""}, "the folder's name is empty", 2},
     // Both pictures lead to the device that is always full: the bytes are taken, and the writes
     // fail as they reach it, at the latest when the file is closed.
-    {"AFullDevice", {"SCRATCH/full"}, "No space left on device"},
+    {"AFullDevice",
+     {"SCRATCH/full"},
+     "cannot write SCRATCH/full/floor.bmp: No space left on device"},
     // /proc takes no new files, even from root, whom a folder's permissions do not stop.
-    {"AFolderThatCannotBeWritten", {"/proc"}, "make-textures"},
-    {"AFolderThatDoesNotExist", {"SCRATCH/missing"}, "No such file or directory"},
+    {"AFolderThatCannotBeWritten", {"/proc"}, "cannot write /proc/floor.bmp: "},
+    {"AFolderThatDoesNotExist",
+     {"SCRATCH/missing"},
+     "cannot write SCRATCH/missing/floor.bmp: No such file or directory"},
     // Files may grow to the layout's size less its last 54 bytes (384 blocks of 512 bytes): the
     // C library writes the whole blocks as the picture is handed over and keeps the rest in its
     // buffer, so only the write made when the file is closed fails.
-    {"AFileSizeLimitReachedWhenTheFileIsClosed", {"SCRATCH"}, "File too large", true},
+    {"AFileSizeLimitReachedWhenTheFileIsClosed",
+     {"SCRATCH"},
+     "cannot write SCRATCH/floor.bmp: File too large",
+     1,
+     true},
 };
+
+std::string inScratch(std::string text, const ScratchFolder &scratch)
+{
+    for (size_t at = text.find("SCRATCH"); at != std::string::npos; at = text.find("SCRATCH"))
+        text.replace(at, 7, scratch.path());
+    return text;
+}
 
 class PictureTool : public testing::TestWithParam<ToolFailure> {};
 
@@ -226,20 +248,52 @@ TEST_P(PictureTool, ReportsAFailureToWriteWithAMessageAndANonZeroStatus)
     if (GetParam().fileSizeLimited)
         command = {"sh", "-c", "trap '' XFSZ; ulimit -f 384; exec \"$0\" \"$@\"",
                    MAKE_TEXTURES_PROGRAM};
-    for (std::string argument : GetParam().arguments) {
-        if (argument.rfind("SCRATCH", 0) == 0)
-            argument.replace(0, 7, scratch.path());
-        command.push_back(argument);
-    }
+    for (const std::string &argument : GetParam().arguments)
+        command.push_back(inScratch(argument, scratch));
     ChildProcess tool(command, scratch.path());
     const int status = tool.waitForExit();
     ASSERT_NE(status, -1) << tool.waitRanOut("make-textures to end", patience);
-    EXPECT_TRUE(endedWithAFailingStatus(status));
-    EXPECT_NE(tool.errorOutputSoFar().find(GetParam().message), std::string::npos)
+    EXPECT_TRUE(endedNormallyWithStatus(status, GetParam().status));
+    EXPECT_NE(tool.errorOutputSoFar().find(inScratch(GetParam().message, scratch)),
+              std::string::npos)
         << "make-textures said: " << tool.errorOutputSoFar();
+    EXPECT_FALSE(std::filesystem::exists("/floor.bmp") || std::filesystem::exists("/wall.bmp"));
 }
 
 INSTANTIATE_TEST_SUITE_P(MakeTextures, PictureTool, testing::ValuesIn(toolFailures),
                          testing::PrintToStringParamName());
+
+TEST(MakeTextures, GivesItsUsageForHelp)
+{
+    const std::string said = commandOutput({MAKE_TEXTURES_PROGRAM, "--help"});
+    EXPECT_EQ(said.rfind("usage: make-textures FOLDER\n", 0), 0u) << said;
+}
+
+// Under a limit on the size of files below the pictures' size (prlimit leaves the signal of a
+// write past it in force, which the tool then ignores): the old pictures are left byte for byte as
+// they were, and no temporary file stays beside them.
+TEST(MakeTextures, LeavesTheOldPicturesWholeWhenTheirReplacementsCannotBeWritten)
+{
+    ScratchFolder folder;
+    std::string old(150000, '\0');
+    for (size_t i = 0; i < old.size(); ++i)
+        old[i] = static_cast<char>(i * 13 % 251);
+    std::ofstream(folder.file("floor.bmp"), std::ios::binary) << old;
+    std::ofstream(folder.file("wall.bmp"), std::ios::binary) << "an old wall";
+    ChildProcess tool({"prlimit", "--fsize=100000", MAKE_TEXTURES_PROGRAM, folder.path()},
+                      folder.path());
+    const int status = tool.waitForExit();
+    ASSERT_NE(status, -1) << tool.waitRanOut("make-textures to end", patience);
+    EXPECT_TRUE(endedNormallyWithStatus(status, 1));
+    EXPECT_NE(tool.errorOutputSoFar().find("cannot write " + folder.file("floor.bmp") +
+                                           ": File too large"),
+              std::string::npos)
+        << tool.errorOutputSoFar();
+    const std::vector<unsigned char> floor = contents(folder.file("floor.bmp")),
+                                     wall = contents(folder.file("wall.bmp"));
+    EXPECT_TRUE(std::string(floor.begin(), floor.end()) == old) << "the old floor was changed";
+    EXPECT_TRUE(std::string(wall.begin(), wall.end()) == "an old wall") << "the old wall changed";
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"floor.bmp", "wall.bmp"}));
+}
 
 } // namespace
