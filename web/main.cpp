@@ -3,6 +3,7 @@
 
 #include "shaders/shaderScene.h"
 #include "shaders/shaderSources.h"
+#include "web/pageSettings.h"
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -46,8 +47,9 @@ int main()
 
     // The pictures come from the page (pagePictures.cpp), by the names the desktop program reads
     // from its working directory. A shader that does not compile, or two that do not link, print
-    // the driver's log, which the page shows.
-    if (!initShaderScene()) {
+    // the driver's log, which the page shows. The first frame is the one the page's address asks
+    // for (pageSettings.cpp); its controls then change it.
+    if (!initShaderScene(pageSettingsFromQuery())) {
         showShaderFailure();
         return 1;
     }

@@ -36,6 +36,18 @@
 // override does on the desktop. --without-webgl starts the browser with WebGL turned off.
 // --without-base64-decoder takes Uint8Array.fromBase64 away from each page, as a browser without
 // it would have none.
+//
+// --query TEXT opens the page with ?TEXT after its URL. Once the page has made its mark, and
+// before the report, the page is used as a person would, through the browser's input events, in
+// the order given:
+//   --keys ID=KEY[,KEY]...   focuses the element ID and presses each key (ArrowDown, End, ...)
+//   --click ID=FRACTION      clicks the element ID at that fraction of its width, halfway down
+// each followed by two animation frames, for the browser to show what the page drew. The report
+// also has
+//   url URL                  the page's address after them
+//   measure NAME MILLISECONDS   each performance measure the page made, in order
+// and with --count-calls NAME[,NAME]... (WebGL2's functions, such as texImage2D), for each
+//   calls NAME BEFORE AFTER  how many times the page called it by its mark, and by the end
 
 import { spawn } from 'node:child_process';
 import { readFileSync, writeFileSync, mkdtempSync, rmSync } from 'node:fs';
@@ -229,6 +241,22 @@ function shaderSourcesScript(sources) {
   })();`;
 }
 
+// A script, run in every new document before its own, that counts the page's calls of the named
+// WebGL2 functions in window.fogWebGlCalls.
+function callCountsScript(names) {
+  return `(() => {
+    const counts = window.fogWebGlCalls = {};
+    for (const name of ${JSON.stringify(names)}) {
+      counts[name] = 0;
+      const call = WebGL2RenderingContext.prototype[name];
+      WebGL2RenderingContext.prototype[name] = function (...args) {
+        ++counts[name];
+        return call.apply(this, args);
+      };
+    }
+  })();`;
+}
+
 // The element as the browser shows it, as {width, height, rgb}: rows top to bottom, three
 // bytes a pixel. The element is scrolled into the viewport and taken from there: a capture
 // beyond the viewport lays the page out again in a taller one, without a scroll bar, and a
@@ -299,6 +327,45 @@ export function writePpm(path, { width, height, rgb }) {
   writeFileSync(path, Buffer.concat([Buffer.from(`P6\n${width} ${height}\n255\n`), rgb]));
 }
 
+// The keys --keys presses, with the key codes the browser expects of them.
+const keyCodes = {
+  ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40, Home: 36, End: 35, PageUp: 33,
+  PageDown: 34, Tab: 9, Enter: 13, ' ': 32,
+};
+
+// Focuses the element and presses the keys, each down and up, as a keyboard does.
+export async function pressKeys(browser, sessionId, id, keys) {
+  await evaluate(browser, sessionId, `document.getElementById(${JSON.stringify(id)}).focus()`);
+  for (const key of keys) {
+    if (!(key in keyCodes)) throw new Error(`no key ${key} here`);
+    const event = { key, code: key === ' ' ? 'Space' : key, windowsVirtualKeyCode: keyCodes[key],
+                    nativeVirtualKeyCode: keyCodes[key] };
+    await browser.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...event }, sessionId);
+    await browser.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event }, sessionId);
+  }
+}
+
+// Clicks the element at that fraction of its width, halfway down, as a mouse does.
+export async function clickAt(browser, sessionId, id, fraction) {
+  const { x, y } = await evaluate(browser, sessionId, `(() => {
+      const e = document.getElementById(${JSON.stringify(id)});
+      e.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+      const r = e.getBoundingClientRect();
+      return { x: r.left + r.width * ${Number(fraction)}, y: r.top + r.height / 2 };
+    })()`);
+  await browser.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y }, sessionId);
+  for (const type of ['mousePressed', 'mouseReleased'])
+    await browser.send('Input.dispatchMouseEvent',
+      { type, x, y, button: 'left', buttons: type === 'mousePressed' ? 1 : 0, clickCount: 1 },
+      sessionId);
+}
+
+// Waits for two animation frames: the browser has then shown what the page drew before them.
+export async function twoFrames(browser, sessionId) {
+  await evaluate(browser, sessionId, `new Promise((done) =>
+      requestAnimationFrame(() => requestAnimationFrame(() => done(true))))`);
+}
+
 function oneLine(text) {
   return String(text).replace(/\s+/g, ' ').trim();
 }
@@ -313,7 +380,7 @@ export async function readCanvasBack(browser, sessionId, id) {
 async function main() {
   const options = {
     pages: [], pictures: {}, shaders: {}, texts: {}, marks: ['first-frame', 'no-frame'], runs: 0,
-    patience: 20,
+    patience: 20, actions: [],
   };
   const argv = process.argv.slice(2);
   for (let i = 0; i < argv.length; ++i) {
@@ -329,6 +396,15 @@ async function main() {
     else if (option === '--mark') options.marks = value().split(',');
     else if (option === '--without-webgl') options.withoutWebgl = true;
     else if (option === '--without-base64-decoder') options.withoutBase64Decoder = true;
+    else if (option === '--query') options.query = value();
+    else if (option === '--count-calls') options.counted = value().split(',');
+    else if (option === '--keys') {
+      const [id, keys] = pair();
+      options.actions.push({ id, keys: keys.split(',') });
+    } else if (option === '--click') {
+      const [id, fraction] = pair();
+      options.actions.push({ id, fraction: Number(fraction) });
+    }
     else if (option === '--no-picture') options.pictures[value()] = null;
     else if (option === '--picture') {
       const [name, path] = pair();
@@ -344,6 +420,7 @@ async function main() {
   }
   if (!options.pages.length) throw new Error('no --page');
   [options.page] = options.pages;
+  if (options.query !== undefined) options.page += `?${options.query}`;
 
   const browser = startBrowser({ withoutWebgl: options.withoutWebgl });
   const report = (word, text) => console.log(`${word} ${oneLine(text)}`);
@@ -359,6 +436,9 @@ async function main() {
     if (Object.keys(options.shaders).length)
       await browser.send('Page.addScriptToEvaluateOnNewDocument',
         { source: shaderSourcesScript(options.shaders) }, session);
+    if (options.counted)
+      await browser.send('Page.addScriptToEvaluateOnNewDocument',
+        { source: callCountsScript(options.counted) }, session);
     const load = async (page) => {
       const mark = await navigate(page, options.marks, options.patience * 1000);
       if (mark === null)
@@ -382,6 +462,22 @@ async function main() {
     const mark = await load(options.page);
     // Events already sent come in before the answers to later commands.
     report('mark', `${mark.name} ${mark.time.toFixed(1)}`);
+    const callCounts = () => evaluate(browser, session, 'window.fogWebGlCalls');
+    const countsByTheMark = options.counted ? await callCounts() : null;
+    for (const action of options.actions) {
+      if (action.keys) await pressKeys(browser, session, action.id, action.keys);
+      else await clickAt(browser, session, action.id, action.fraction);
+      await twoFrames(browser, session);
+    }
+    report('url', await evaluate(browser, session, 'location.href'));
+    for (const [name, ms] of await evaluate(browser, session,
+      "performance.getEntriesByType('measure').map((m) => [m.name, m.duration])"))
+      report('measure', `${name} ${ms.toFixed(2)}`);
+    if (options.counted) {
+      const countsAtTheEnd = await callCounts();
+      for (const name of options.counted)
+        report('calls', `${name} ${countsByTheMark[name]} ${countsAtTheEnd[name]}`);
+    }
     const shown = await evaluate(browser, session, `(() => {
         // Shown as a person sees it: laid out with a size, and visible, whatever its attributes
         // say.

@@ -133,7 +133,16 @@ PageReport openPage(const std::string &page, const std::vector<std::string> &opt
             report.shown[rest.substr(0, secondSpace)] = rest.substr(secondSpace + 1) == "yes";
         else if (word == "text")
             report.text = rest;
-        else if (word == "mark") {
+        else if (word == "url")
+            report.url = rest;
+        else if (word == "measure")
+            report.measures.emplace_back(rest.substr(0, secondSpace),
+                                         std::stod(rest.substr(secondSpace + 1)));
+        else if (word == "calls") {
+            std::istringstream counts(rest.substr(secondSpace + 1));
+            std::pair<int, int> &calls = report.calls[rest.substr(0, secondSpace)];
+            counts >> calls.first >> calls.second;
+        } else if (word == "mark") {
             report.mark = rest.substr(0, secondSpace);
             report.markMilliseconds = std::stod(rest.substr(secondSpace + 1));
         }

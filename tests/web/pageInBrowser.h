@@ -28,8 +28,13 @@ struct PageReport {
     std::string text;                  // the page's visible text on one line
     std::string mark;                  // first-frame once the frame is drawn, no-frame if none
     double markMilliseconds = -1;      // when the page made it, from navigation's start
-    Capture frame;                     // the canvas as shown, where it is
-    Capture readBack;                  // the canvas as a script reads it back after the frame
+    std::string url;                   // the page's address once the driver's input is done
+    // The page's performance measures, in order, each name with its milliseconds.
+    std::vector<std::pair<std::string, double>> measures;
+    // For each WebGL2 function counted (--count-calls), its calls by the mark and by the end.
+    std::map<std::string, std::pair<int, int>> calls;
+    Capture frame;    // the canvas as shown, where it is
+    Capture readBack; // the canvas as a script reads it back after the frame
 
     bool isShown(const std::string &id) const
     {
