@@ -25,7 +25,8 @@
 //
 // With --runs N and one or more --page, it times the pages instead, in one browser: it loads each
 // once to warm the browser up (its first WebGL context starts the GPU process), then takes them in
-// turn N times, each load after about:blank, and prints for each timed load
+// turn N times, each turn starting with the next page, each load after about:blank, and prints
+// for each timed load
 //   load INDEX MILLISECONDS  the page's place among the --page options, from 0, and its mark
 // Each must make the first of the marks named.
 //
@@ -449,7 +450,12 @@ async function main() {
     if (options.runs > 0) {
       for (const page of options.pages) await load(page);
       for (let run = 0; run < options.runs; ++run) {
-        for (const [index, page] of options.pages.entries()) {
+        // Each turn starts with the next page: a page's time depends on its place in the turn,
+        // so that no page may keep the same place in every turn.
+        const count = options.pages.length;
+        for (let step = 0; step < count; ++step) {
+          const index = (run + step) % count;
+          const page = options.pages[index];
           await navigate('about:blank', [], 0);
           const mark = await load(page);
           if (mark.name !== options.marks[0])
