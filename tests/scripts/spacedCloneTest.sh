@@ -84,7 +84,7 @@ fi
 step figure docs/fog-figure.svg scripts/figure.sh
 if [ -s "$copy/build-web/volumetric-fog.html" ]; then
     step page-tests "" bash -c \
-        'cmake --build --preset default --target page-test && ctest --test-dir build/tests/web'
+        'cmake --build --preset default --target page-test && ctest --test-dir build/tests/web --parallel 4'
 fi
 
 if [ ${#failed[@]} -ne 0 ]; then
