@@ -5,6 +5,7 @@
 
 #include "tests/support/window.h"
 
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +21,21 @@ std::string webPageFault();
 // Why the page cannot be opened here (no web build or no Emscripten, no browser or no Node.js),
 // or "" when it can.
 std::string whyNoWebPage();
+
+// The fixture of every test of the page: fails where the build was given a page that is missing
+// or stale, and skips, saying why, where the page cannot be opened here.
+class WebPageTest : public testing::Test {
+  protected:
+    void SetUp() override
+    {
+        const std::string fault = webPageFault();
+        if (!fault.empty())
+            FAIL() << fault;
+        const std::string reason = whyNoWebPage();
+        if (!reason.empty())
+            GTEST_SKIP() << reason;
+    }
+};
 
 // What the browser made of a page, as the driver reports it.
 struct PageReport {

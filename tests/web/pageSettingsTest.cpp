@@ -26,18 +26,8 @@ namespace {
 
 const std::string &page = webPage;
 
-class PageSettings : public testing::Test {
+class PageSettings : public WebPageTest {
   protected:
-    void SetUp() override
-    {
-        const std::string fault = webPageFault();
-        if (!fault.empty())
-            FAIL() << fault;
-        const std::string reason = whyNoWebPage();
-        if (!reason.empty())
-            GTEST_SKIP() << reason;
-    }
-
     // The page opened with ?query and used with the driver's further options.
     PageReport opened(const std::string &query, std::vector<std::string> options = {},
                       std::map<std::string, std::string> *elementTexts = nullptr)

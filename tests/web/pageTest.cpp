@@ -62,18 +62,8 @@ std::string joined(const std::vector<std::string> &lines)
     return text;
 }
 
-class WebPage : public testing::Test {
+class WebPage : public WebPageTest {
   protected:
-    void SetUp() override
-    {
-        const std::string fault = webPageFault();
-        if (!fault.empty())
-            FAIL() << fault;
-        const std::string reason = whyNoWebPage();
-        if (!reason.empty())
-            GTEST_SKIP() << reason;
-    }
-
     ScratchFolder folder;
 };
 
