@@ -39,7 +39,12 @@ set(wineEnvironment
     WINEPREFIX=${fogWinePrefix}
     WINEDEBUG=-all
     # No prompts to install .NET or a browser, and no menu entries in the home folder.
-    WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d)
+    WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d
+    # No shader cache. A program's Unix side, as it ends, waits for Mesa's cache thread to finish
+    # writing the shaders of its first frame, and Wine's server kills a program that is still
+    # there half a second after it has left the server: on a loaded machine that wait often takes
+    # longer, and the test sees signal 9 in place of the status.
+    MESA_SHADER_CACHE_DISABLE=true)
 
 set(fogOwnWineServer ${CMAKE_CURRENT_LIST_DIR}/tests/own-wine-server.sh)
 
