@@ -83,9 +83,12 @@ std::string fileUrl(const std::string &path)
     return url;
 }
 
-// The driver's report, with these options, waiting for it for as long as given.
+// The driver's report, with these options, waiting for it for as long as given. The driver itself
+// waits up to the patience for the page's mark, after it has started the browser and before it
+// uses the page and takes its pictures, so the whole of its run gets that and as long again: on a
+// machine loaded to several times its processors, a run has taken more than a minute.
 std::string driverOutput(const std::vector<std::string> &options,
-                         std::chrono::milliseconds wait = patience)
+                         std::chrono::milliseconds wait = 2 * patience)
 {
     std::vector<std::string> command = {NODE_PROGRAM, CHROMIUM_DRIVER, "--patience",
                                         std::to_string(secondsOf(patience))};
