@@ -17,12 +17,21 @@ EM_JS(void, showWithoutWebGL2, (), { fogPage.showFailure('no-webgl2'); });
 EM_JS(void, showShaderFailure, (), { fogPage.showFailure('shader-failure'); });
 EM_JS(void, markFrameDrawn, (), { fogPage.frameDrawn(); });
 
-int main()
+namespace {
+
+// The page shows the shaders as they are compiled, with their version line, once the first frame
+// is drawn (which waits for nothing else the page shows), or before the page says why there is
+// none.
+void showShaders()
 {
-    // The page shows the shaders as they are compiled, with their version line.
     showShader("vertex-shader", shaderSourceForThisPlatform(fogVertexShader).c_str());
     showShader("fragment-shader", shaderSourceForThisPlatform(fogFragmentShader).c_str());
+}
 
+} // namespace
+
+int main()
+{
     // The desktop window's frame: no antialiasing, opaque, with a depth buffer that depth testing
     // left off never uses. The one frame is drawn once and kept, so that the canvas can still be
     // read or saved after the browser has shown it. No extension is turned on: the scene needs
@@ -40,6 +49,7 @@ int main()
         emscripten_webgl_create_context("#canvas", &attributes);
     if (context <= 0) {
         // Without WebGL2 there is nothing to draw with.
+        showShaders();
         showWithoutWebGL2();
         return 1;
     }
@@ -50,10 +60,12 @@ int main()
     // the driver's log, which the page shows. The first frame is the one the page's address asks
     // for (pageSettings.cpp); its controls then change it.
     if (!initShaderScene(pageSettingsFromQuery())) {
+        showShaders();
         showShaderFailure();
         return 1;
     }
     displayShaderScene();
     markFrameDrawn();
+    showShaders();
     return 0;
 }

@@ -25,7 +25,8 @@
 //
 // With --runs N and one or more --page, it times the pages instead, in one browser: it loads each
 // once to warm the browser up (its first WebGL context starts the GPU process), then takes them in
-// turn N times, each turn starting with the next page, each load after about:blank, and prints
+// turn N times, each turn starting with the next page (and every other round of turns going the
+// other way, so that a page follows each of the others), each load after about:blank, and prints
 // for each timed load
 //   load INDEX MILLISECONDS  the page's place among the --page options, from 0, and its mark
 // Each must make the first of the marks named.
@@ -451,10 +452,12 @@ async function main() {
       for (const page of options.pages) await load(page);
       for (let run = 0; run < options.runs; ++run) {
         // Each turn starts with the next page: a page's time depends on its place in the turn,
-        // so that no page may keep the same place in every turn.
+        // so that no page may keep the same place in every turn. Every other round of turns
+        // takes them the other way, so that no page always follows the same page either.
         const count = options.pages.length;
+        const backwards = Math.floor(run / count) % 2 === 1;
         for (let step = 0; step < count; ++step) {
-          const index = (run + step) % count;
+          const index = (run + (backwards ? count - 1 - step : step)) % count;
           const page = options.pages[index];
           await navigate('about:blank', [], 0);
           const mark = await load(page);

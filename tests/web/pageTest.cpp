@@ -135,20 +135,42 @@ TEST_F(WebPage, ShowsTheSameFrameWhereTheBrowserHasNoBase64DecoderOfItsOwn)
 }
 
 // Each listing is its shader file as the page compiles it: OpenGL ES 3.0's version line and
-// float precision, then the file without the version line it may carry for the desktop.
+// float precision, then the file without the version line it may carry for the desktop. The page
+// shows them once its frame is drawn, and also where it has none: without WebGL2, and beside a
+// shader that did not compile (the listing is the page's own shader, not WebGL's stand-in).
 TEST_F(WebPage, ShowsEachShaderFileWithTheWebVersionLine)
 {
+    const std::string broken = folder.file("broken.frag");
+    writeFile(broken, "#version 300 es\nprecision highp float;\nout vec4 color;\n"
+                      "void main() { color = undeclaredColour; }\n");
+    const struct {
+        const char *situation;
+        std::vector<std::string> options;
+        const char *mark;
+    } situations[] = {
+        {"with its frame", {}, "first-frame"},
+        {"without WebGL2", {"--without-webgl"}, "no-frame"},
+        {"with a shader that does not compile",
+         {"--shader-source", "fragment=" + broken},
+         "no-frame"},
+    };
     const std::string webVersionLines = "#version 300 es\nprecision highp float;\n";
-    std::map<std::string, std::string> listings = {{"vertex-shader", ""}, {"fragment-shader", ""}};
-    openPage(page, {}, &listings);
-    for (const auto &[id, file] : {std::pair<std::string, std::string>{"vertex-shader", "fog.vert"},
-                                   {"fragment-shader", "fog.frag"}}) {
-        SCOPED_TRACE(id);
-        std::string source = fileContents(std::string(SHADER_SOURCES) + "/" + file);
-        ASSERT_FALSE(source.empty()) << file;
-        if (source.rfind("#version", 0) == 0)
-            source.erase(0, source.find('\n') + 1);
-        EXPECT_EQ(listings[id], webVersionLines + source);
+    for (const auto &situation : situations) {
+        SCOPED_TRACE(situation.situation);
+        std::map<std::string, std::string> listings = {{"vertex-shader", ""},
+                                                       {"fragment-shader", ""}};
+        const PageReport report = openPage(page, situation.options, &listings);
+        EXPECT_EQ(report.mark, situation.mark);
+        for (const auto &[id, file] :
+             {std::pair<std::string, std::string>{"vertex-shader", "fog.vert"},
+              {"fragment-shader", "fog.frag"}}) {
+            SCOPED_TRACE(id);
+            std::string source = fileContents(std::string(SHADER_SOURCES) + "/" + file);
+            ASSERT_FALSE(source.empty()) << file;
+            if (source.rfind("#version", 0) == 0)
+                source.erase(0, source.find('\n') + 1);
+            EXPECT_EQ(listings[id], webVersionLines + source);
+        }
     }
 }
 
