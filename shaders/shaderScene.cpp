@@ -45,47 +45,54 @@ void reportFailure(const std::string &what, GLuint object, GetInfoLog getInfoLog
     std::printf("%s\n%s\n", what.c_str(), log);
 }
 
-// Compiles one shader stage, with this platform's version line; returns 0, with the
-// driver's log printed, when it does not compile.
-GLuint compileShader(GLenum stage, const std::string &name, const char *source)
+// One shader stage, with this platform's version line, given to the driver to compile.
+GLuint compiledShader(GLenum stage, const char *source)
 {
     const GLuint shader = glCreateShader(stage);
     const std::string platformSource = shaderSourceForThisPlatform(source);
     const char *text = platformSource.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
-
-    GLint compiled = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (!compiled) {
-        reportFailure("The fog's " + name + " shader did not compile:", shader, glGetShaderInfoLog);
-        glDeleteShader(shader);
-        return 0;
-    }
     return shader;
 }
 
+// Whether the stage compiled; where it did not, with the driver's log printed.
+bool reportedCompiled(GLuint shader, const std::string &name)
+{
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (!compiled)
+        reportFailure("The fog's " + name + " shader did not compile:", shader, glGetShaderInfoLog);
+    return compiled;
+}
+
 // The two stages linked into one program; 0, with the driver's log printed, when they do not
-// compile or link.
+// compile or link. Only the link's status is asked for first: a program whose stages did not
+// compile does not link either, and in a browser each question waits for an answer from the
+// process that draws, so that a scene that builds asks once.
 GLuint buildFogProgram()
 {
-    const GLuint vertexShader = compileShader(GL_VERTEX_SHADER, "vertex", fogVertexShader);
-    const GLuint fragmentShader = compileShader(GL_FRAGMENT_SHADER, "fragment", fogFragmentShader);
-    if (!vertexShader || !fragmentShader)
-        return 0;
-
+    const GLuint vertexShader = compiledShader(GL_VERTEX_SHADER, fogVertexShader);
+    const GLuint fragmentShader = compiledShader(GL_FRAGMENT_SHADER, fogFragmentShader);
     const GLuint program = glCreateProgram();
     glAttachShader(program, vertexShader);
     glAttachShader(program, fragmentShader);
     glLinkProgram(program);
-    // The program keeps what it needs of them.
-    glDeleteShader(vertexShader);
-    glDeleteShader(fragmentShader);
 
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (!linked) {
-        reportFailure("The fog's shaders did not link:", program, glGetProgramInfoLog);
+        // Each stage that did not compile, in turn; the link only where both did.
+        const bool vertexCompiled = reportedCompiled(vertexShader, "vertex");
+        const bool fragmentCompiled = reportedCompiled(fragmentShader, "fragment");
+        if (vertexCompiled && fragmentCompiled)
+            reportFailure("The fog's shaders did not link:", program, glGetProgramInfoLog);
+    }
+    // The program keeps what it needs of them.
+    glDeleteShader(vertexShader);
+    glDeleteShader(fragmentShader);
+    if (!linked) {
+        glDeleteProgram(program);
         return 0;
     }
     return program;
