@@ -91,11 +91,7 @@ GLuint buildFogProgram()
     // The program keeps what it needs of them.
     glDeleteShader(vertexShader);
     glDeleteShader(fragmentShader);
-    if (!linked) {
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
+    return linked ? program : 0;
 }
 
 // The table's corners in its order, each with its corner's texture coordinates and its fog

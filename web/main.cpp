@@ -19,9 +19,8 @@ EM_JS(void, markFrameDrawn, (), { fogPage.frameDrawn(); });
 
 namespace {
 
-// The page shows the shaders as they are compiled, with their version line, once the first frame
-// is drawn (which waits for nothing else the page shows), or before the page says why there is
-// none.
+// The page shows the shaders as they were compiled, with their version line: right after the
+// first frame's mark, or, where there is no frame, before the page says why.
 void showShaders()
 {
     showShader("vertex-shader", shaderSourceForThisPlatform(fogVertexShader).c_str());

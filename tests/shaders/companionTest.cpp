@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
 #include <tuple>
 
@@ -142,11 +143,16 @@ INSTANTIATE_TEST_SUITE_P(Companion, WithoutOpenGL33, testing::Values("2.1", "3.2
 // A shader the driver rejects, made by editing the companion's own shaders as Mesa hands them
 // over: Mesa writes each shader it compiles to MESA_SHADER_DUMP_PATH, and compiles the file of
 // the same name in MESA_SHADER_READ_PATH in its place.
+struct Edit {
+    const char *stage; // the prefix of the file Mesa names the shader by: "VS_" or "FS_"
+    std::string from, to;
+};
+
 struct Rejection {
     const char *name;
-    const char *stage; // the prefix of the file Mesa names the shader by: "VS_" or "FS_"
-    std::vector<std::pair<std::string, std::string>> edits;
-    const char *firstLine;
+    std::vector<Edit> edits;
+    // The companion's lines that say what failed, each followed by the driver's log, in order.
+    std::vector<std::string> failures;
 };
 
 void PrintTo(const Rejection &rejection, std::ostream *out)
@@ -154,16 +160,23 @@ void PrintTo(const Rejection &rejection, std::ostream *out)
     *out << rejection.name;
 }
 
+const Edit vertexShaderError = {"VS_", "projection * placed;", "projection * misplaced;"};
+const Edit fragmentShaderError = {"FS_", "color = vec4", "colour = vec4"};
+
 const Rejection rejections[] = {
+    {"VertexShaderThatDoesNotCompile",
+     {vertexShaderError},
+     {"The fog's vertex shader did not compile:"}},
     {"FragmentShaderThatDoesNotCompile",
-     "FS_",
-     {{"color = vec4", "colour = vec4"}},
-     "The fog's fragment shader did not compile:"},
+     {fragmentShaderError},
+     {"The fog's fragment shader did not compile:"}},
+    {"NeitherShaderCompiles",
+     {vertexShaderError, fragmentShaderError},
+     {"The fog's vertex shader did not compile:", "The fog's fragment shader did not compile:"}},
     {"ShadersThatDoNotLink",
-     "VS_",
-     {{"out float fragmentFogCoord;", "out vec2 fragmentFogCoord;"},
-      {"fragmentFogCoord = fogCoord;", "fragmentFogCoord = vec2(fogCoord);"}},
-     "The fog's shaders did not link:"},
+     {{"VS_", "out float fragmentFogCoord;", "out vec2 fragmentFogCoord;"},
+      {"VS_", "fragmentFogCoord = fogCoord;", "fragmentFogCoord = vec2(fogCoord);"}},
+     {"The fog's shaders did not link:"}},
 };
 
 class RejectedShaders : public testing::TestWithParam<Rejection> {};
@@ -184,30 +197,42 @@ TEST_P(RejectedShaders, PrintWhichWithTheDriversLogAndEndWithAFailingStatus)
         program.foggedFrame();
     }
 
-    bool found = false;
+    std::set<std::string> editedStages;
     for (const auto &entry : std::filesystem::directory_iterator(dumped)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind(GetParam().stage, 0) != 0)
-            continue;
         std::string source = fileContents(entry.path().string());
-        for (const auto &[from, to] : GetParam().edits) {
-            const size_t at = source.find(from);
-            ASSERT_NE(at, std::string::npos) << name << " has no " << from;
-            source.replace(at, from.size(), to);
+        bool changed = false;
+        for (const Edit &edit : GetParam().edits) {
+            if (name.rfind(edit.stage, 0) != 0)
+                continue;
+            const size_t at = source.find(edit.from);
+            ASSERT_NE(at, std::string::npos) << name << " has no " << edit.from;
+            source.replace(at, edit.from.size(), edit.to);
+            editedStages.insert(edit.stage);
+            changed = true;
         }
-        std::ofstream(edited + "/" + name) << source;
-        found = true;
+        if (changed)
+            std::ofstream(edited + "/" + name) << source;
     }
-    ASSERT_TRUE(found) << "Mesa dumped no " << GetParam().stage << " shader";
+    for (const Edit &edit : GetParam().edits)
+        ASSERT_EQ(editedStages.count(edit.stage), 1u)
+            << "Mesa dumped no " << edit.stage << " shader";
 
     virtualDisplay();
     ChildProcess program(companionCommand(), folder.path(), {"MESA_SHADER_READ_PATH=" + edited});
     EXPECT_TRUE(endedWithAFailingStatus(program.waitForExit()));
     const std::string output = program.outputSoFar();
-    const std::string firstLine = GetParam().firstLine;
+    const std::string &firstLine = GetParam().failures.front();
     EXPECT_EQ(output.substr(0, firstLine.size() + 1), firstLine + "\n") << output;
     EXPECT_NE(output.find("error", firstLine.size()), std::string::npos)
         << "no log of the driver's after the first line: " << output;
+    // What it says failed, and nothing else: no link's failure after a stage's.
+    std::vector<std::string> said;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("The fog's ", 0) == 0)
+            said.push_back(line);
+    EXPECT_EQ(said, GetParam().failures) << output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Companion, RejectedShaders, testing::ValuesIn(rejections),

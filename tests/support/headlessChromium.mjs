@@ -26,8 +26,8 @@
 // With --runs N and one or more --page, it times the pages instead, in one browser: it loads each
 // once to warm the browser up (its first WebGL context starts the GPU process), then takes them in
 // turn N times, each turn starting with the next page (and every other round of turns going the
-// other way, so that a page follows each of the others), each load after about:blank, and prints
-// for each timed load
+// other way, so that a page does not always follow the same one), each load after about:blank,
+// and prints for each timed load
 //   load INDEX MILLISECONDS  the page's place among the --page options, from 0, and its mark
 // Each must make the first of the marks named.
 //
