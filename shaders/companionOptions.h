@@ -10,10 +10,10 @@
 
 enum class Parsed { run, help, refused };
 
-// Reads the options after the toolkit has taken its own (--coordinate=..., --fog=..., --start=,
-// --end=, --density=, --view=, --against=, --tilt=, --turn=, --shift=X,Y,Z, --help) into
-// settings, which start as the defaults. run: settings hold them. help: message is the usage.
-// refused: message is one line naming the option or value and what is accepted.
+// Reads the options after the toolkit has taken its own (--NAME=VALUE for each setting of the
+// table, shaders/settingsTable.h, and --help) into settings, which start as the defaults. run:
+// settings hold them. help: message is the usage. refused: message is one line naming the option
+// or value and what is accepted.
 Parsed parseCompanionOptions(const std::vector<std::string> &arguments, FogSettings &settings,
                              std::string &message);
 
@@ -22,4 +22,4 @@ Parsed parseCompanionOptions(const std::vector<std::string> &arguments, FogSetti
 bool applyKey(unsigned char key, FogSettings &settings, const FogSettings &start);
 
 // The keys, in one line.
-extern const char keysLine[];
+std::string keysLine();

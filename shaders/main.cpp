@@ -79,7 +79,7 @@ int main(int argc, char **argv)
 
     // Someone at a terminal is told the keys; a program reading the output is not.
     if (isatty(fileno(stdout)))
-        std::printf("%s\n", keysLine);
+        std::printf("%s\n", keysLine().c_str());
 
     // The picture changes only when a key says so, so redrawing on request is all there is:
     // when nothing changes, nothing runs.

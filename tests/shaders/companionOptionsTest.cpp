@@ -65,6 +65,16 @@ const GoodLine goodLines[] = {
          s.shift[1] = -2.5f;
          s.shift[2] = -40;
      })},
+    {"FalloffFogColourAndWhitePictures",
+     {"--coordinate=falloff", "--falloff=0", "--fog-color=0,0.5,1", "--pictures=white"},
+     with([](FogSettings &s) {
+         s.coordinate = FogCoordinate::falloff;
+         s.falloff = 0;
+         s.fogColor[0] = 0;
+         s.fogColor[1] = 0.5f;
+         s.fogColor[2] = 1;
+         s.pictures = FogPictures::white;
+     })},
     {"LaterOptionWins", {"--coordinate=path", "--coordinate=distance"}, with([](FogSettings &s) {
          s.coordinate = FogCoordinate::distance;
      })},
@@ -86,6 +96,10 @@ TEST_P(GoodCommandLine, GivesItsSettings)
     EXPECT_FLOAT_EQ(settings.start, expected.start);
     EXPECT_FLOAT_EQ(settings.end, expected.end);
     EXPECT_FLOAT_EQ(settings.density, expected.density);
+    EXPECT_FLOAT_EQ(settings.falloff, expected.falloff);
+    EXPECT_EQ(settings.pictures, expected.pictures);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(settings.fogColor[i], expected.fogColor[i]) << "fog colour " << i;
     EXPECT_FLOAT_EQ(settings.tiltDegrees, expected.tiltDegrees);
     EXPECT_FLOAT_EQ(settings.turnDegrees, expected.turnDegrees);
     for (int i = 0; i < 3; ++i)
@@ -126,7 +140,7 @@ const BadLine badLines[] = {
     {"NotAnOption", {"nonsense"}, {"unknown option nonsense"}},
     {"UnknownCoordinate",
      {"--coordinate=height"},
-     {"--coordinate=height", "depth, distance, path or path-per-vertex"}},
+     {"--coordinate=height", "depth, distance, path, path-per-vertex or falloff"}},
     {"CoordinateWithoutValue", {"--coordinate"}, {"--coordinate", "path-per-vertex"}},
     {"UnknownAgainst", {"--against=fog"}, {"--against=fog", "depth, distance"}},
     {"UnknownFunction", {"--fog=exp3"}, {"--fog=exp3", "linear, exp or exp2"}},
@@ -141,6 +155,11 @@ const BadLine badLines[] = {
     {"ShiftOfFour", {"--shift=1,2,3,4"}, {"--shift=1,2,3,4", "X,Y,Z"}},
     {"StartAtEnd", {"--start=5", "--end=5"}, {"--start=", "--end=", "apart"}},
     {"BadAfterGood", {"--coordinate=path", "--turn=left"}, {"--turn=left"}},
+    {"NegativeFalloff", {"--falloff=-0.1"}, {"--falloff=-0.1", "a number, 0 or more"}},
+    {"FogColourAboveOne", {"--fog-color=1,1.5,0"}, {"--fog-color=1,1.5,0", "each from 0 to 1"}},
+    {"FogColourOfTwo", {"--fog-color=1,0"}, {"--fog-color=1,0", "R,G,B"}},
+    {"UnknownPictures", {"--pictures=grey"}, {"--pictures=grey", "shipped or white"}},
+    {"RangeTooWide", {"--start=-3e38", "--end=3e38"}, {"--start=", "--end=", "too far apart"}},
 };
 
 class BadCommandLine : public testing::TestWithParam<BadLine> {};
@@ -165,10 +184,12 @@ TEST(CompanionHelp, ListsEveryOptionAndTheKeys)
     std::string message;
     ASSERT_EQ(parseCompanionOptions({"--coordinate=path", "--help"}, settings, message),
               Parsed::help);
-    for (const char *option : {"--coordinate=", "--fog=", "--start=", "--end=", "--density=",
-                               "--view=", "--against=", "--tilt=", "--turn=", "--shift=", "--help"})
+    for (const char *option :
+         {"--coordinate=", "--fog=", "--start=", "--end=", "--density=", "--falloff=",
+          "--fog-color=", "--pictures=", "--view=", "--against=", "--tilt=", "--turn=",
+          "--shift=", "--help"})
         EXPECT_NE(message.find(option), std::string::npos) << option;
-    EXPECT_NE(message.find(keysLine), std::string::npos);
+    EXPECT_NE(message.find(keysLine()), std::string::npos);
 }
 
 // Every key the line names changes something, and '0' brings back what the options set.
@@ -176,7 +197,7 @@ TEST(CompanionKeys, EachChangesTheSettingsAndZeroGoesBackToTheStart)
 {
     FogSettings start;
     start.coordinate = FogCoordinate::path;
-    for (const char key : std::string("cafvtTrRxXyYzZsSeEdD")) {
+    for (const char key : std::string("cafvtTrRxXyYzZsSeEdDhHp")) {
         FogSettings settings = start;
         EXPECT_TRUE(applyKey(key, settings, start)) << key;
         FogSettings again = settings;
@@ -188,9 +209,10 @@ TEST(CompanionKeys, EachChangesTheSettingsAndZeroGoesBackToTheStart)
     FogSettings settings = start;
     EXPECT_FALSE(applyKey('q', settings, start));
 
-    // The coordinate goes round all four, in the shader's order.
-    for (const FogCoordinate next : {FogCoordinate::pathPerVertex, FogCoordinate::depth,
-                                     FogCoordinate::distance, FogCoordinate::path}) {
+    // The coordinate goes round all five, in the shader's order.
+    for (const FogCoordinate next : {FogCoordinate::pathPerVertex, FogCoordinate::falloff,
+                                     FogCoordinate::depth, FogCoordinate::distance,
+                                     FogCoordinate::path}) {
         applyKey('c', settings, start);
         EXPECT_EQ(settings.coordinate, next);
     }
