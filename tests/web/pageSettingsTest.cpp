@@ -82,6 +82,18 @@ const State states[] = {
      {"--coordinate=distance", "--fog=exp", "--density=0.04", "--turn=30"}},
     {"DepthExp2", "fog=exp2&density=0.15", {"--fog=exp2", "--density=0.15"}},
     {"LinearFromTwoToSix", "start=2&end=6", {"--start=2", "--end=6"}},
+    // Exponential height fog, thinning with height, alone and beside the depth.
+    {"FalloffExp", "coordinate=falloff&fog=exp", {"--coordinate=falloff", "--fog=exp"}},
+    // From the ground's height, where every ray to the ground runs level.
+    {"FalloffAgainstDepthSplitFromGroundHeight",
+     "coordinate=falloff&fog=exp&density=0.1&falloff=0.3&view=split&tilt=0&shift=0,0,-32",
+     {"--coordinate=falloff", "--fog=exp", "--density=0.1", "--falloff=0.3", "--view=split",
+      "--tilt=0", "--shift=0,0,-32"}},
+    {"WhitePicturesInBlueFog",
+     "fog-color=0.2,0.4,0.9&pictures=white",
+     {"--fog-color=0.2,0.4,0.9", "--pictures=white"}},
+    // Turned round: the back of the wall hides the pit and the ground.
+    {"FromBehindTheWall", "turn=180", {"--turn=180"}},
     // The camera tilted straight down, high above the middle of the pit.
     {"PathLookingStraightDown",
      "coordinate=path&tilt=90&shift=0,10,-25",
