@@ -252,9 +252,17 @@ void showFogSettings(const FogSettings &settings)
     glUniform1f(locations.fogFalloff, settings.falloff);
     glUniform3fv(locations.fogColor, 1, settings.fogColor);
     glUniform1i(locations.pictures, static_cast<int>(settings.pictures));
-    // The eye in scene units: where the camera's placement takes the origin of eye space from.
-    const glm::vec4 eye = glm::inverse(cameraPlacement(settings)) * glm::vec4(0, 0, 0, 1);
-    glUniform3fv(locations.eye, 1, glm::value_ptr(glm::vec3(eye)));
+    float eye[3];
+    eyeOf(settings, eye);
+    glUniform3fv(locations.eye, 1, eye);
+}
+
+void eyeOf(const FogSettings &settings, float eye[3])
+{
+    // Where the camera's placement takes the origin of eye space from.
+    const glm::vec4 placed = glm::inverse(cameraPlacement(settings)) * glm::vec4(0, 0, 0, 1);
+    for (int i = 0; i < 3; ++i)
+        eye[i] = placed[i];
 }
 
 void reshapeShaderScene(int width, int height)
