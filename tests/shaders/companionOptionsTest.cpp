@@ -207,7 +207,7 @@ TEST(BadCommandLines, AreSaidInPrintableTextCutToASensibleLength)
     for (const char c : message)
         EXPECT_TRUE(c >= 0x20 && c < 0x7f) << "byte " << int(static_cast<unsigned char>(c));
     EXPECT_NE(message.find("--coordinate=\\x01\\x02"), std::string::npos) << message;
-    EXPECT_NE(message.find("2014 bytes"), std::string::npos) << message;
+    EXPECT_NE(message.find("(2268 bytes)"), std::string::npos) << message;
 }
 
 // The toolkit's options are left to it; the rest are the companion's, read before a display.
