@@ -116,6 +116,25 @@ EMSCRIPTEN_KEEPALIVE const char *fogPageValue(const char *name)
     return answer.c_str();
 }
 
+// Where the eye stands with the page's camera, in scene units: "x,y,z".
+EMSCRIPTEN_KEEPALIVE const char *fogPageEye()
+{
+    float eye[3];
+    eyeOf(settings, eye);
+    answer = numberText(eye[0]) + "," + numberText(eye[1]) + "," + numberText(eye[2]);
+    return answer.c_str();
+}
+
+// After the browser has given back a lost WebGL context, which holds none of what the scene
+// made in it: makes the scene again, as the page shows it now, and draws it. Whether it could.
+EMSCRIPTEN_KEEPALIVE int fogPageRestore()
+{
+    if (!initShaderScene(settings))
+        return 0;
+    displayShaderScene();
+    return 1;
+}
+
 // The query that asks for what the page shows: the settings apart from their defaults, as
 // name=value joined by "&" ("" for the defaults).
 EMSCRIPTEN_KEEPALIVE const char *fogPageQuery()
