@@ -4,21 +4,40 @@
 // web build puts OpenGL ES 3.0's version line in place of the first line.)
 
 uniform sampler2D picture; // the texture bound to GL_TEXTURE_2D
-uniform int fogFunction;   // GL_FOG_MODE: 0 GL_LINEAR, 1 GL_EXP, 2 GL_EXP2
+uniform int fogFunction;   // GL_FOG_MODE: linearFog, expFog or exp2Fog
 uniform float fogStart;    // GL_FOG_START
 uniform float fogEnd;      // GL_FOG_END
 uniform float fogDensity;  // GL_FOG_DENSITY
 uniform vec3 fogColor;     // GL_FOG_COLOR
+uniform float fogFalloff;  // how fast the falloff coordinate's fog thins with height, per unit
 uniform vec3 eye;          // where the eye stands, in scene units
 
-// Which fog coordinate is shown: 0 depth, 1 distance, 2 path, 3 path per vertex; and in the split
-// and difference views, the one it is set against.
+// Which fog coordinate is shown, and in the split and difference views the one it is set against.
 uniform int coordinate;
 uniform int against;
-// 0 one coordinate; 1 split, the left half with coordinate and the right half with against;
-// 2 their difference.
+const int byDepth = 0;
+const int byDistance = 1;
+const int byPath = 2;
+const int byPathPerVertex = 3;
+const int byFalloff = 4;
+
+// The fog functions, as GL_FOG_MODE names them.
+const int linearFog = 0;
+const int expFog = 1;
+const int exp2Fog = 2;
+
+// One coordinate; the left half of the window with coordinate and the right half with against;
+// or their difference.
 uniform int view;
+const int singleView = 0;
+const int splitView = 1;
+const int differenceView = 2;
 uniform float splitColumn; // where the split view divides the window, in pixels from its left
+
+// The pictures as shipped, or every texel white, which shows the fog's blend alone.
+uniform int pictures;
+const int shippedPictures = 0;
+const int whitePictures = 1;
 
 in vec2 fragmentTexCoord;
 in float fragmentFogCoord;
@@ -37,7 +56,7 @@ float depthCoordinate()
 
 // distance: |z_e|, the depth in front of the eye, which Mesa's fixed-function fog takes when
 // GL_FOG_COORDINATE_SOURCE_EXT is GL_FRAGMENT_DEPTH_EXT (its distance mode
-// GL_EYE_PLANE_ABSOLUTE_NV). It grows as the eye turns away from a point.
+// GL_EYE_PLANE_ABSOLUTE_NV): |P - E| cos a, for a point at angle a off the view's axis.
 float distanceCoordinate()
 {
     return eyeDepth;
@@ -56,6 +75,27 @@ float pathBelowGround(vec3 p)
            (eyeDepthBelowGround - pointDepthBelowGround);
 }
 
+// falloff: exponential height fog, whose density falls off with the height y above ground as
+// e^(-B y), B = fogFalloff, and c is that density summed along the eye ray from E to P:
+// c = |P - E| e^(-B E_y) (1 - e^(-B d)) / (B d), with d = P_y - E_y. Written so, it loses every
+// digit where the ray runs level (at d = 0 it is 0 / 0), so near level it is taken in the
+// symmetric form |P - E| e^(-B (E_y + P_y) / 2) sinh(u) / u, u = B d / 2, with sinh(u) / u by its
+// series, which has no difference to cancel. Away from level the first form is exact, and it
+// cannot overflow where sinh(u) would.
+float falloffCoordinate(vec3 p)
+{
+    float u = fogFalloff * (p.y - eye.y) / 2.0;
+    if (abs(u) < 0.5) {
+        // sinh(u) / u = 1 + u^2 / 3! + u^4 / 5! + u^6 / 7! + u^8 / 9!, to a float's precision.
+        float uu = u * u;
+        float sinhOverU =
+            1.0 + uu / 6.0 * (1.0 + uu / 20.0 * (1.0 + uu / 42.0 * (1.0 + uu / 72.0)));
+        return distance(eye, p) * exp(-fogFalloff * (eye.y + p.y) / 2.0) * sinhOverU;
+    }
+    return distance(eye, p) * (exp(-fogFalloff * eye.y) - exp(-fogFalloff * p.y)) /
+           (fogFalloff * (p.y - eye.y));
+}
+
 // path per vertex: the same length worked out at each corner and interpolated, as a fixed-function
 // program would hand it to glFogCoordfEXT. Wrong inside a quad, as the length is not linear there.
 float pathPerVertexCoordinate()
@@ -65,12 +105,14 @@ float pathPerVertexCoordinate()
 
 float fogCoordinate(int which)
 {
-    if (which == 1)
+    if (which == byDistance)
         return distanceCoordinate();
-    if (which == 2)
+    if (which == byPath)
         return pathBelowGround(scenePosition);
-    if (which == 3)
+    if (which == byPathPerVertex)
         return pathPerVertexCoordinate();
+    if (which == byFalloff)
+        return falloffCoordinate(scenePosition);
     return depthCoordinate();
 }
 
@@ -79,10 +121,10 @@ float fogCoordinate(int which)
 float fogFactor(float c)
 {
     // GL_EXP: f = e^(-density c)
-    if (fogFunction == 1)
+    if (fogFunction == expFog)
         return exp(-fogDensity * c);
     // GL_EXP2: f = e^(-(density c)^2)
-    if (fogFunction == 2)
+    if (fogFunction == exp2Fog)
         return exp(-(fogDensity * c) * (fogDensity * c));
     // GL_LINEAR: f = (end - c) / (end - start), clamped to [0, 1]
     return clamp((fogEnd - c) / (fogEnd - fogStart), 0.0, 1.0);
@@ -106,16 +148,16 @@ float levelsApart(vec3 a, vec3 b)
 void main()
 {
     // GL_REPLACE: the texel is the fragment's colour.
-    vec4 texel = texture(picture, fragmentTexCoord);
+    vec4 texel = pictures == whitePictures ? vec4(1.0) : texture(picture, fragmentTexCoord);
     vec3 shown = fogged(texel, coordinate);
 
-    if (view == 1) {
+    if (view == splitView) {
         if (gl_FragCoord.x >= splitColumn)
             shown = fogged(texel, against);
         // A thin white divider between the halves.
         if (abs(gl_FragCoord.x - splitColumn) < 1.0)
             shown = vec3(1.0);
-    } else if (view == 2) {
+    } else if (view == differenceView) {
         // Every level apart shows: one level as dark yellow, 28 or more as full yellow. Blue
         // holds the levels themselves, for the program to read back its largest and mean
         // difference.

@@ -1,13 +1,14 @@
 #pragma once
 
 // What the shader companion shows: which fog coordinate, through which fog function, in which
-// view, from where. The options and keys set it (shaders/companionOptions.h), the shader scene
-// turns it into uniforms (shaders/shaderScene.h). Needs no OpenGL.
+// view, from where. Each member is one row of the table of settings (shaders/settingsTable.h),
+// from which the options, the keys and the page's controls set it; the shader scene turns it into
+// uniforms (shaders/shaderScene.h). Needs no OpenGL.
 
 #include "scene/sceneConstants.h"
 
 // The fog coordinates, in the order the fragment shader numbers them.
-enum class FogCoordinate { depth, distance, path, pathPerVertex };
+enum class FogCoordinate { depth, distance, path, pathPerVertex, falloff };
 
 // The fog functions, in the order the fragment shader numbers them: GL_LINEAR, GL_EXP, GL_EXP2.
 enum class FogFunction { linear, exp, exp2 };
@@ -16,10 +17,15 @@ enum class FogFunction { linear, exp, exp2 };
 // the difference of the two.
 enum class FogView { single, split, difference };
 
+// The pictures as shipped, or every texel white, so that the fog's blend shows alone.
+enum class FogPictures { shipped, white };
+
 // The names the options, keys and messages use, in the same orders.
-inline const char *const coordinateNames[] = {"depth", "distance", "path", "path-per-vertex"};
+inline const char *const coordinateNames[] = {"depth", "distance", "path", "path-per-vertex",
+                                              "falloff"};
 inline const char *const functionNames[] = {"linear", "exp", "exp2"};
 inline const char *const viewNames[] = {"single", "split", "difference"};
+inline const char *const pictureNames[] = {"shipped", "white"};
 
 inline const char *nameOf(FogCoordinate coordinate)
 {
@@ -40,11 +46,19 @@ inline const char *nameOf(FogView view)
 // the pit's floor with depth coordinates.
 constexpr float defaultFogDensity = 0.2f;
 
+// How fast the falloff coordinate's fog thins with height, per scene unit: its density is
+// e^(-falloff y) at height y, 1 at ground level. With exponential fog of the default density
+// the wall's top stays clear and the pit's floor is solid.
+constexpr float defaultFogFalloff = 0.5f;
+
 struct FogSettings {
     FogCoordinate coordinate = FogCoordinate::depth;
     FogCoordinate against = FogCoordinate::depth; // the other side of split and difference
     FogFunction function = FogFunction::linear;
     float start = fogStart, end = fogEnd, density = defaultFogDensity;
+    float falloff = defaultFogFalloff;
+    float fogColor[3] = {::fogColor[0], ::fogColor[1], ::fogColor[2]}; // GL_FOG_COLOR
+    FogPictures pictures = FogPictures::shipped;
     FogView view = FogView::single;
     // The camera: modelView = translate(shift) rotateX(tilt) translate(0, 0, 10) rotateY(turn)
     // translate(0, 0, -10), a turn about the pit's vertical axis through (0, 0, 10). The defaults

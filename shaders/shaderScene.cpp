@@ -30,7 +30,7 @@ struct Corner {
 // The uniforms that change after the set-up, found once.
 struct Locations {
     GLint modelView, eye, coordinate, against, view, fogFunction, fogStart, fogEnd, fogDensity,
-        splitColumn;
+        fogFalloff, fogColor, pictures, splitColumn;
 } locations;
 
 // The settings the frames show.
@@ -201,11 +201,13 @@ bool initShaderScene(const FogSettings &settings)
     locations.fogStart = glGetUniformLocation(program, "fogStart");
     locations.fogEnd = glGetUniformLocation(program, "fogEnd");
     locations.fogDensity = glGetUniformLocation(program, "fogDensity");
+    locations.fogFalloff = glGetUniformLocation(program, "fogFalloff");
+    locations.fogColor = glGetUniformLocation(program, "fogColor");
+    locations.pictures = glGetUniformLocation(program, "pictures");
     locations.splitColumn = glGetUniformLocation(program, "splitColumn");
 
-    // The fog's colour; its coordinate, function and range, the view and the eye come with the
-    // settings.
-    glUniform3fv(glGetUniformLocation(program, "fogColor"), 1, fogColor);
+    // The fog's coordinate, function, range and colour, the pictures, the view and the eye come
+    // with the settings.
     showFogSettings(settings);
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -228,8 +230,10 @@ bool initShaderScene(const FogSettings &settings)
     loadTextureOrSayWhite("floor.bmp", floorSlot);
     loadTextureOrSayWhite("wall.bmp", wallSlot);
 
-    // Depth testing stays off, as OpenGL starts: later quads paint over earlier ones, and the
-    // table's order is the painting order.
+    // Each pixel shows the nearest surface, from any camera. The fixed-function program paints
+    // the quads in the table's order without a depth test, which from its own camera shows the
+    // same surfaces; from behind the wall, the painting order would draw the pit over it.
+    glEnable(GL_DEPTH_TEST);
     return true;
 }
 
@@ -245,9 +249,20 @@ void showFogSettings(const FogSettings &settings)
     glUniform1f(locations.fogStart, settings.start);
     glUniform1f(locations.fogEnd, settings.end);
     glUniform1f(locations.fogDensity, settings.density);
-    // The eye in scene units: where the camera's placement takes the origin of eye space from.
-    const glm::vec4 eye = glm::inverse(cameraPlacement(settings)) * glm::vec4(0, 0, 0, 1);
-    glUniform3fv(locations.eye, 1, glm::value_ptr(glm::vec3(eye)));
+    glUniform1f(locations.fogFalloff, settings.falloff);
+    glUniform3fv(locations.fogColor, 1, settings.fogColor);
+    glUniform1i(locations.pictures, static_cast<int>(settings.pictures));
+    float eye[3];
+    eyeOf(settings, eye);
+    glUniform3fv(locations.eye, 1, eye);
+}
+
+void eyeOf(const FogSettings &settings, float eye[3])
+{
+    // Where the camera's placement takes the origin of eye space from.
+    const glm::vec4 placed = glm::inverse(cameraPlacement(settings)) * glm::vec4(0, 0, 0, 1);
+    for (int i = 0; i < 3; ++i)
+        eye[i] = placed[i];
 }
 
 void reshapeShaderScene(int width, int height)

@@ -31,8 +31,8 @@ void showShaders()
 
 int main()
 {
-    // The desktop window's frame: no antialiasing, opaque, with a depth buffer that depth testing
-    // left off never uses. The one frame is drawn once and kept, so that the canvas can still be
+    // The desktop window's frame: no antialiasing, opaque, with a depth buffer for the depth test.
+    // The one frame is drawn once and kept, so that the canvas can still be
     // read or saved after the browser has shown it. No extension is turned on: the scene needs
     // none, and each would cost a synchronous call before the first frame.
     EmscriptenWebGLContextAttributes attributes;

@@ -1,15 +1,23 @@
 // Puts the page together from its template and what it carries:
-//   node makePage.mjs PAGE.html PROGRAM.js PROGRAM.wasm page.html.in floor.bmp wall.bmp
+//   node makePage.mjs PAGE.html PROGRAM.js PROGRAM.wasm page.html.in floor.bmp wall.bmp \
+//       simpleFog.vert simpleFog.frag
 // The template's {{{ SCRIPT }}} becomes the program's script, {{{ PROGRAM }}} its WebAssembly and
-// {{{ FLOOR }}} and {{{ WALL }}} the pictures, each of the three as base64 within quotes.
+// {{{ FLOOR }}} and {{{ WALL }}} the pictures, each of the three as base64 within quotes; and
+// {{{ SIMPLE_VERTEX }}} and {{{ SIMPLE_FRAGMENT }}} the smallest shaders' files, as text of the
+// page.
 
 import { readFileSync, writeFileSync } from 'node:fs';
 
-const [page, script, program, template, floor, wall] = process.argv.slice(2);
-if (!wall) {
-  console.error('usage: node makePage.mjs PAGE.html PROGRAM.js PROGRAM.wasm TEMPLATE FLOOR WALL');
+const [page, script, program, template, floor, wall, simpleVertex, simpleFragment] =
+  process.argv.slice(2);
+if (!simpleFragment) {
+  console.error('usage: node makePage.mjs PAGE.html PROGRAM.js PROGRAM.wasm TEMPLATE FLOOR WALL ' +
+                'SIMPLE.vert SIMPLE.frag');
   process.exit(2);
 }
+// A file shown as text of the page, where "<" or "&" would start markup.
+const asText = (path) => readFileSync(path, 'utf8').replace(/&/g, '&amp;').replace(/</g, '&lt;')
+  .replace(/>/g, '&gt;');
 
 const scriptText = readFileSync(script, 'utf8');
 // The script sits inside the page's own <script> element, which its first "</script" would end.
@@ -22,6 +30,8 @@ const pieces = {
   PROGRAM: readFileSync(program).toString('base64'),
   FLOOR: readFileSync(floor).toString('base64'),
   WALL: readFileSync(wall).toString('base64'),
+  SIMPLE_VERTEX: asText(simpleVertex),
+  SIMPLE_FRAGMENT: asText(simpleFragment),
 };
 let html = readFileSync(template, 'utf8');
 for (const [name, text] of Object.entries(pieces)) {

@@ -1,18 +1,16 @@
-// The page's settings, taken by the desktop companion's own option parser, so that the page's
-// address and controls accept exactly the values that the companion's command line does: a query
-// name=value is the option --name=value. The page's script calls the fogPage* functions below
-// (web/page.html.in) as its controls change.
+// The page's settings, taken by the rows of the desktop companion's table of settings, so that the
+// page's address and controls accept exactly the values that the companion's command line does:
+// a query name=value is the option --name=value. The page's script makes its controls from the
+// same table and calls the fogPage* functions below (web/page.html.in) as they change.
 
 #include "web/pageSettings.h"
 
-#include "shaders/companionOptions.h"
+#include "shaders/settingsTable.h"
 #include "shaders/shaderScene.h"
 
-#include <cmath>
-#include <cstdio>
+#include <cctype>
 #include <emscripten/emscripten.h>
 #include <string>
-#include <vector>
 
 // The page's query as name=value options: how many, each one's length in UTF-8 bytes, and its
 // bytes, copied with a NUL into size bytes at into.
@@ -33,110 +31,59 @@ FogSettings settings;
 // What the last call from the page answers, kept until the next.
 std::string answer;
 
-// The parser's message as the page says it: the names as the query spells them, without the
-// companion's name and the dashes of its options.
-std::string inPageTerms(std::string message)
+// Takes one name=value into settings as the companion takes --name=value: "" where it is taken,
+// otherwise why not, naming the setting as the address does.
+std::string take(const std::string &option, FogSettings &into)
 {
-    const std::string companion = "volumetric-fog-shaders: ";
-    if (message.rfind(companion, 0) == 0)
-        message.erase(0, companion.size());
-    for (size_t dashes; (dashes = message.find(" --help")) != std::string::npos;)
-        message.erase(dashes, 7);
-    for (size_t dashes; (dashes = message.find("--")) != std::string::npos;)
-        message.erase(dashes, 2);
-    return message;
-}
-
-// Takes one name=value into settings as the companion takes --name=value; false, with the
-// message, where it is refused. The page has no --help.
-bool take(const std::string &option, FogSettings &into, std::string &message)
-{
-    if (option.rfind("help", 0) == 0) {
-        message = "unknown option " + option;
-        return false;
+    const size_t equals = option.find('=');
+    const std::string name = option.substr(0, equals);
+    const Setting *setting = settingNamed(name);
+    if (!setting) {
+        std::string names;
+        for (int i = 0; i < settingCount; ++i)
+            names += std::string(i == 0 ? "" : " ") + settingsTable[i].name + "=";
+        return "unknown option " + shownAsText(option) + "; the settings are " + names;
     }
-    if (parseCompanionOptions({"--" + option}, into, message) == Parsed::run)
-        return true;
-    message = inPageTerms(message);
-    return false;
+    const std::string taken = equals == std::string::npos
+                                  ? whatItTakes(*setting)
+                                  : takeSetting(*setting, option.substr(equals + 1), into);
+    return taken.empty() ? ""
+                         : "bad value in " + shownAsText(option) + ": " + name + "= takes " + taken;
 }
 
-std::string number(float value)
+// A JSON string: the table's texts hold no quote, backslash or control character.
+std::string quoted(const std::string &text)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-    return text;
-}
-
-// The names in the order the page writes them into its address.
-const char *const settingNames[] = {"coordinate", "against", "fog",  "start", "end",
-                                    "density",    "view",    "tilt", "turn",  "shift"};
-
-// The value of one setting, as the query spells it; "" for no setting of that name.
-std::string valueOf(const std::string &name, const FogSettings &of)
-{
-    if (name == "coordinate")
-        return nameOf(of.coordinate);
-    if (name == "against")
-        return nameOf(of.against);
-    if (name == "fog")
-        return nameOf(of.function);
-    if (name == "view")
-        return nameOf(of.view);
-    if (name == "start")
-        return number(of.start);
-    if (name == "end")
-        return number(of.end);
-    if (name == "density")
-        return number(of.density);
-    if (name == "tilt")
-        return number(of.tiltDegrees);
-    if (name == "turn")
-        return number(of.turnDegrees);
-    if (name == "shift")
-        return number(of.shift[0]) + "," + number(of.shift[1]) + "," + number(of.shift[2]);
-    return "";
-}
-
-template <size_t count> std::string joined(const char *const (&names)[count])
-{
-    std::string text;
-    for (const char *name : names)
-        text += (text.empty() ? "" : ",") + std::string(name);
-    return text;
+    return "\"" + text + "\"";
 }
 
 } // namespace
 
 FogSettings pageSettingsFromQuery()
 {
-    std::vector<std::string> taken;
-    std::string message;
+    FogSettings chosen;
+    // The fog's ends as the address last gave them, for a fault of the two together.
+    std::string givenStart, givenEnd;
     for (int i = 0, count = queryOptionCount(); i < count; ++i) {
         std::string option(static_cast<size_t>(queryOptionLength(i)) + 1, '\0');
         copyQueryOption(i, option.data(), static_cast<int>(option.size()));
         option.pop_back();
-        // Each option judged on its own value first: against a fog range of no number, which
-        // no start or end equals, so that start=20&end=30 is not refused halfway.
-        FogSettings alone;
-        alone.start = alone.end = NAN;
-        if (take(option, alone, message))
-            taken.push_back(option);
-        else
-            showQueryFault(message.c_str());
+        const std::string fault = take(option, chosen);
+        if (!fault.empty())
+            showQueryFault(fault.c_str());
+        else if (option.rfind("start=", 0) == 0)
+            givenStart = shownAsText(option);
+        else if (option.rfind("end=", 0) == 0)
+            givenEnd = shownAsText(option);
     }
-    // Then together, which refuses only a start equal to the end: both are left at their
-    // defaults.
-    FogSettings chosen;
-    std::vector<std::string> arguments;
-    for (const std::string &option : taken)
-        arguments.push_back("--" + option);
-    if (parseCompanionOptions(arguments, chosen, message) != Parsed::run) {
-        showQueryFault(inPageTerms(message).c_str());
-        chosen = FogSettings();
-        for (const std::string &option : taken)
-            if (option.rfind("start=", 0) != 0 && option.rfind("end=", 0) != 0)
-                take(option, chosen, message);
+    // A fog range that cannot be drawn is said, and both its ends keep their defaults.
+    const std::string fault = faultOfSettings(chosen, settingAsGiven("start", givenStart, ""),
+                                              settingAsGiven("end", givenEnd, ""));
+    if (!fault.empty()) {
+        showQueryFault(fault.c_str());
+        const FogSettings defaults;
+        chosen.start = defaults.start;
+        chosen.end = defaults.end;
     }
     settings = chosen;
     return settings;
@@ -149,19 +96,23 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char *fogPageChange(const char *option)
 {
     FogSettings changed = settings;
-    if (!take(option, changed, answer))
+    answer = take(option, changed);
+    if (answer.empty())
+        answer = faultOfSettings(changed, "start=" + valueOf(*settingNamed("start"), changed),
+                                 "end=" + valueOf(*settingNamed("end"), changed));
+    if (!answer.empty())
         return answer.c_str();
     settings = changed;
     showFogSettings(settings);
     displayShaderScene();
-    answer.clear();
     return answer.c_str();
 }
 
-// The setting of that name, as the query spells it.
+// The setting of that name, as the address spells it; "" for none.
 EMSCRIPTEN_KEEPALIVE const char *fogPageValue(const char *name)
 {
-    answer = valueOf(name, settings);
+    const Setting *setting = settingNamed(name);
+    answer = setting ? valueOf(*setting, settings) : "";
     return answer.c_str();
 }
 
@@ -171,23 +122,47 @@ EMSCRIPTEN_KEEPALIVE const char *fogPageQuery()
 {
     const FogSettings defaults;
     answer.clear();
-    for (const char *name : settingNames) {
-        const std::string value = valueOf(name, settings);
-        if (value != valueOf(name, defaults))
-            answer += (answer.empty() ? "" : "&") + std::string(name) + "=" + value;
+    for (int i = 0; i < settingCount; ++i) {
+        const Setting &setting = settingsTable[i];
+        const std::string value = valueOf(setting, settings);
+        if (value != valueOf(setting, defaults))
+            answer += (answer.empty() ? "" : "&") + std::string(setting.name) + "=" + value;
     }
     return answer.c_str();
 }
 
-// The values a choice accepts, joined by ",", in the order the options name them; "" for a
-// setting that is a number.
-EMSCRIPTEN_KEEPALIVE const char *fogPageChoices(const char *name)
+// The table of settings as JSON, from which the page makes its controls: for each setting its
+// name, kind and label, and a choice's values or, for a number or three, a slider each with its
+// reach and step.
+EMSCRIPTEN_KEEPALIVE const char *fogPageSettings()
 {
-    const std::string setting = name;
-    answer = setting == "coordinate" || setting == "against" ? joined(coordinateNames)
-             : setting == "fog"                              ? joined(functionNames)
-             : setting == "view"                             ? joined(viewNames)
-                                                             : "";
+    const char *kinds[] = {"choice", "number", "triple"};
+    answer = "[";
+    for (int i = 0; i < settingCount; ++i) {
+        const Setting &setting = settingsTable[i];
+        answer += std::string(answer.size() > 1 ? "," : "") + "{\"name\":" + quoted(setting.name) +
+                  ",\"kind\":" + quoted(kinds[static_cast<int>(setting.kind)]) +
+                  ",\"label\":" + quoted(setting.label) + ",\"help\":" + quoted(setting.help);
+        if (setting.kind == SettingKind::choice) {
+            answer += ",\"choices\":[";
+            for (int c = 0; c < setting.choiceCount; ++c)
+                answer += (c == 0 ? "" : ",") + quoted(setting.choices[c]);
+            answer += "]}";
+            continue;
+        }
+        // A triple's parts by their names in lower case ("x"), a number's one without a name.
+        std::string names = setting.parts ? setting.parts : "";
+        for (char &c : names)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        answer += ",\"step\":" + numberText(setting.controlStep) + ",\"parts\":[";
+        for (int part = 0; part < (setting.kind == SettingKind::triple ? 3 : 1); ++part)
+            answer += std::string(part == 0 ? "" : ",") +
+                      "{\"name\":" + quoted(setting.parts ? names.substr(2 * part, 1) : "") +
+                      ",\"least\":" + numberText(setting.control[part].least) +
+                      ",\"most\":" + numberText(setting.control[part].most) + "}";
+        answer += "]}";
+    }
+    answer += "]";
     return answer.c_str();
 }
 

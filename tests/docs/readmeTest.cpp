@@ -1,7 +1,8 @@
 // The README's facts held to the tree: each name its code tables give is defined in the file its
-// row gives, each line of its code blocks is a line of a file the paragraph above it names, each
-// of its links and those of docs/ leads somewhere, and its list of the Windows ZIP's contents is
-// what the ZIP holds; and the building notes list every option the build declares.
+// row gives, each line of its code blocks is a line of a file the paragraph above it names and a
+// block it calls whole is that file as it stands, each of its links and those of docs/ leads
+// somewhere, and its list of the Windows ZIP's contents is what the ZIP holds; and the building
+// notes list every option the build declares.
 
 #include "tests/support/childProcess.h"
 #include "tests/support/text.h"
@@ -255,6 +256,95 @@ TEST(ReadmeCodeBlocks, CopyOnlyLinesOfTheFilesTheirParagraphNames)
         }
     }
     EXPECT_GE(blocks, 5) << "the README's code blocks were not found in " << readmePath;
+}
+
+// A code block of the README: the line of its opening fence, its language, the paragraph right
+// above it, if any, and its text, each line ended by a newline.
+struct CodeBlock {
+    int line;
+    std::string language, paragraph, text;
+};
+
+std::vector<CodeBlock> readmeCodeBlocks()
+{
+    std::vector<CodeBlock> blocks;
+    std::string paragraph, lastParagraph;
+    bool inBlock = false;
+    for (const Line &line : readmeLines()) {
+        if (line.text.rfind("```", 0) == 0) {
+            inBlock = !inBlock;
+            if (inBlock)
+                blocks.push_back({line.number, line.text.substr(3),
+                                  paragraph.empty() ? lastParagraph : paragraph, ""});
+            paragraph.clear();
+            lastParagraph.clear();
+        } else if (inBlock) {
+            blocks.back().text += line.text + "\n";
+        } else if (!line.text.empty()) {
+            paragraph += (paragraph.empty() ? "" : " ") + line.text;
+        } else if (!paragraph.empty()) {
+            lastParagraph = paragraph;
+            paragraph.clear();
+        }
+    }
+    return blocks;
+}
+
+// Whether a paragraph says that the block below it shows a file whole: it has the word "whole".
+bool claimsAWholeFile(const std::string &paragraph)
+{
+    static const std::regex whole(R"(\b[Ww]hole\b)");
+    return std::regex_search(paragraph, whole);
+}
+
+// The files of the tree that a paragraph names in its code spans.
+std::vector<std::string> filesNamedIn(const std::string &paragraph)
+{
+    std::vector<std::string> files;
+    for (const std::string &span : codeSpans(paragraph))
+        if (span.find('/') != std::string::npos &&
+            std::filesystem::is_regular_file(projectSource + "/" + span))
+            files.push_back(span);
+    return files;
+}
+
+TEST(ReadmeWholeFileFinder, TakesTheWordWholeAndNotAWordThatHoldsIt)
+{
+    EXPECT_TRUE(
+        claimsAWholeFile("The whole vertex shader, `shaders/simpleFog.vert`, hands it on:"));
+    EXPECT_TRUE(claimsAWholeFile("Whole, `shaders/simpleFog.frag`:"));
+    EXPECT_FALSE(claimsAWholeFile("The fragment shader is wholesome (`shaders/fog.frag`):"));
+    EXPECT_FALSE(claimsAWholeFile("Its lines (`shaders/fog.frag`):"));
+}
+
+// A block that its paragraph calls whole is the one file that paragraph names, every line of it
+// and nothing more, so that a learner can copy it as it stands; and a GLSL block that opens with
+// a version line, as only a whole shader does, is called whole.
+TEST(ReadmeCodeBlocks, ThatClaimToBeAWholeFileAreThatFileAsItStands)
+{
+    int whole = 0;
+    for (const CodeBlock &block : readmeCodeBlocks()) {
+        SCOPED_TRACE("README.md line " + std::to_string(block.line));
+        const bool claimed = claimsAWholeFile(block.paragraph);
+        if (block.language == "glsl" && block.text.rfind("#version", 0) == 0) {
+            EXPECT_TRUE(claimed) << "a shader with its version line, whose paragraph does not "
+                                    "say it is a whole file: "
+                                 << block.paragraph;
+        }
+        if (!claimed)
+            continue;
+        ++whole;
+        const std::vector<std::string> files = filesNamedIn(block.paragraph);
+        if (files.size() != 1) {
+            ADD_FAILURE() << "a whole file whose paragraph names " << files.size()
+                          << " files of the tree, not one: " << block.paragraph;
+            continue;
+        }
+        EXPECT_EQ(block.text, fileContents(projectSource + "/" + files[0]))
+            << "the block is not the whole of " << files[0];
+    }
+    // The simple fog's two shaders, at the least.
+    EXPECT_GE(whole, 2) << "the README shows no whole file";
 }
 
 // A heading's anchor as GitHub makes it: in lower case, with spaces made hyphens and every other

@@ -65,6 +65,21 @@ const GoodLine goodLines[] = {
          s.shift[1] = -2.5f;
          s.shift[2] = -40;
      })},
+    {"FalloffFogColourAndWhitePictures",
+     {"--coordinate=falloff", "--falloff=0", "--fog-color=0,0.5,1", "--pictures=white"},
+     with([](FogSettings &s) {
+         s.coordinate = FogCoordinate::falloff;
+         s.falloff = 0;
+         s.fogColor[0] = 0;
+         s.fogColor[1] = 0.5f;
+         s.fogColor[2] = 1;
+         s.pictures = FogPictures::white;
+     })},
+    // strtof's rule: spaces before the number, and hexadecimal numbers, are taken.
+    {"LeadingSpaceAndHexadecimal", {"--tilt= 5", "--turn=0x10"}, with([](FogSettings &s) {
+         s.tiltDegrees = 5;
+         s.turnDegrees = 16;
+     })},
     {"LaterOptionWins", {"--coordinate=path", "--coordinate=distance"}, with([](FogSettings &s) {
          s.coordinate = FogCoordinate::distance;
      })},
@@ -86,6 +101,10 @@ TEST_P(GoodCommandLine, GivesItsSettings)
     EXPECT_FLOAT_EQ(settings.start, expected.start);
     EXPECT_FLOAT_EQ(settings.end, expected.end);
     EXPECT_FLOAT_EQ(settings.density, expected.density);
+    EXPECT_FLOAT_EQ(settings.falloff, expected.falloff);
+    EXPECT_EQ(settings.pictures, expected.pictures);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(settings.fogColor[i], expected.fogColor[i]) << "fog colour " << i;
     EXPECT_FLOAT_EQ(settings.tiltDegrees, expected.tiltDegrees);
     EXPECT_FLOAT_EQ(settings.turnDegrees, expected.turnDegrees);
     for (int i = 0; i < 3; ++i)
@@ -126,7 +145,7 @@ const BadLine badLines[] = {
     {"NotAnOption", {"nonsense"}, {"unknown option nonsense"}},
     {"UnknownCoordinate",
      {"--coordinate=height"},
-     {"--coordinate=height", "depth, distance, path or path-per-vertex"}},
+     {"--coordinate=height", "depth, distance, path, path-per-vertex or falloff"}},
     {"CoordinateWithoutValue", {"--coordinate"}, {"--coordinate", "path-per-vertex"}},
     {"UnknownAgainst", {"--against=fog"}, {"--against=fog", "depth, distance"}},
     {"UnknownFunction", {"--fog=exp3"}, {"--fog=exp3", "linear, exp or exp2"}},
@@ -141,6 +160,21 @@ const BadLine badLines[] = {
     {"ShiftOfFour", {"--shift=1,2,3,4"}, {"--shift=1,2,3,4", "X,Y,Z"}},
     {"StartAtEnd", {"--start=5", "--end=5"}, {"--start=", "--end=", "apart"}},
     {"BadAfterGood", {"--coordinate=path", "--turn=left"}, {"--turn=left"}},
+    {"TrailingSpace", {"--tilt=5 "}, {"--tilt=5 ", "a number"}},
+    {"Subnormal", {"--density=1e-40"}, {"--density=1e-40", "a number"}},
+    {"BeyondAFloat", {"--end=1e39"}, {"--end=1e39", "a number"}},
+    // Named as given, though the two are one float.
+    {"TwoNumbersOfOneFloat",
+     {"--start=16777216", "--end=16777217"},
+     {"--start=16777216 and --end=16777217 are both 16777216"}},
+    {"StartAtTheDefaultEnd", {"--start=10"}, {"--start=10 and --end=10 (the default)"}},
+    // A terminal's escape sequence is shown, not sent.
+    {"EscapeSequence", {"--tilt=\x1b[2J"}, {"--tilt=\\x1b[2J"}},
+    {"NegativeFalloff", {"--falloff=-0.1"}, {"--falloff=-0.1", "a number, 0 or more"}},
+    {"FogColourAboveOne", {"--fog-color=1,1.5,0"}, {"--fog-color=1,1.5,0", "each from 0 to 1"}},
+    {"FogColourOfTwo", {"--fog-color=1,0"}, {"--fog-color=1,0", "R,G,B"}},
+    {"UnknownPictures", {"--pictures=grey"}, {"--pictures=grey", "shipped or white"}},
+    {"RangeTooWide", {"--start=-3e38", "--end=3e38"}, {"--start=", "--end=", "too far apart"}},
 };
 
 class BadCommandLine : public testing::TestWithParam<BadLine> {};
@@ -159,6 +193,35 @@ TEST_P(BadCommandLine, IsRefusedInOneLineThatNamesItAndWhatIsAccepted)
 INSTANTIATE_TEST_SUITE_P(Companion, BadCommandLine, testing::ValuesIn(badLines),
                          testing::PrintToStringParamName());
 
+// A value of any bytes is said in a line of printable text of a sensible length.
+TEST(BadCommandLines, AreSaidInPrintableTextCutToASensibleLength)
+{
+    std::string hostile = "--coordinate=";
+    for (int c = 1; c < 256; ++c)
+        hostile += static_cast<char>(c);
+    hostile += std::string(2000, 'x');
+    FogSettings settings;
+    std::string message;
+    ASSERT_EQ(parseCompanionOptions({hostile}, settings, message), Parsed::refused);
+    EXPECT_LT(message.size(), 300u) << message;
+    for (const char c : message)
+        EXPECT_TRUE(c >= 0x20 && c < 0x7f) << "byte " << int(static_cast<unsigned char>(c));
+    EXPECT_NE(message.find("--coordinate=\\x01\\x02"), std::string::npos) << message;
+    EXPECT_NE(message.find("2014 bytes"), std::string::npos) << message;
+}
+
+// The toolkit's options are left to it; the rest are the companion's, read before a display.
+TEST(CompanionArguments, LeaveTheToolkitsOptionsToIt)
+{
+    const char *given[] = {"volumetric-fog-shaders", "-display", ":1", "--tilt=5", "-sync",
+                           "-geometry", "300x300+0+0", "--view=split", "-iconic"};
+    std::vector<char *> argv;
+    for (const char *argument : given)
+        argv.push_back(const_cast<char *>(argument));
+    EXPECT_EQ(companionArguments(static_cast<int>(argv.size()), argv.data()),
+              (std::vector<std::string>{"--tilt=5", "--view=split"}));
+}
+
 TEST(CompanionHelp, ListsEveryOptionAndTheKeys)
 {
     FogSettings settings;
@@ -166,9 +229,10 @@ TEST(CompanionHelp, ListsEveryOptionAndTheKeys)
     ASSERT_EQ(parseCompanionOptions({"--coordinate=path", "--help"}, settings, message),
               Parsed::help);
     for (const char *option : {"--coordinate=", "--fog=", "--start=", "--end=", "--density=",
-                               "--view=", "--against=", "--tilt=", "--turn=", "--shift=", "--help"})
+                               "--falloff=", "--fog-color=", "--pictures=", "--view=", "--against=",
+                               "--tilt=", "--turn=", "--shift=", "--help"})
         EXPECT_NE(message.find(option), std::string::npos) << option;
-    EXPECT_NE(message.find(keysLine), std::string::npos);
+    EXPECT_NE(message.find(keysLine()), std::string::npos);
 }
 
 // Every key the line names changes something, and '0' brings back what the options set.
@@ -176,7 +240,7 @@ TEST(CompanionKeys, EachChangesTheSettingsAndZeroGoesBackToTheStart)
 {
     FogSettings start;
     start.coordinate = FogCoordinate::path;
-    for (const char key : std::string("cafvtTrRxXyYzZsSeEdD")) {
+    for (const char key : std::string("cafvtTrRxXyYzZsSeEdDhHp")) {
         FogSettings settings = start;
         EXPECT_TRUE(applyKey(key, settings, start)) << key;
         FogSettings again = settings;
@@ -188,9 +252,10 @@ TEST(CompanionKeys, EachChangesTheSettingsAndZeroGoesBackToTheStart)
     FogSettings settings = start;
     EXPECT_FALSE(applyKey('q', settings, start));
 
-    // The coordinate goes round all four, in the shader's order.
-    for (const FogCoordinate next : {FogCoordinate::pathPerVertex, FogCoordinate::depth,
-                                     FogCoordinate::distance, FogCoordinate::path}) {
+    // The coordinate goes round all five, in the shader's order.
+    for (const FogCoordinate next :
+         {FogCoordinate::pathPerVertex, FogCoordinate::falloff, FogCoordinate::depth,
+          FogCoordinate::distance, FogCoordinate::path}) {
         applyKey('c', settings, start);
         EXPECT_EQ(settings.coordinate, next);
     }
@@ -223,6 +288,22 @@ TEST(CompanionCommandLine, ABadOptionEndsItWithStatusTwoAndOneLine)
     else
         EXPECT_EQ(said, line);
     EXPECT_EQ(program.outputSoFar(), "");
+}
+
+// A bad option is refused with its line and status 2 before any display is asked for.
+TEST(CompanionCommandLine, ABadOptionIsRefusedWithStatusTwoWithoutADisplay)
+{
+    virtualDisplay();
+    ScratchFolder folder;
+    ChildProcess program(companionWith("--tilt=10x"), folder.path(), {"DISPLAY="});
+    EXPECT_TRUE(endedNormallyWithStatus(program.waitForExit(), 2));
+    EXPECT_NE(program.errorOutputSoFar().find("volumetric-fog-shaders: bad value in --tilt=10x: "
+                                              "--tilt= takes a number" +
+                                              lineEnd()),
+              std::string::npos)
+        << program.errorOutputSoFar();
+    EXPECT_EQ(program.errorOutputSoFar().find("display"), std::string::npos)
+        << program.errorOutputSoFar();
 }
 
 // Without a display to open, as in a terminal with no X server.

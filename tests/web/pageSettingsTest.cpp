@@ -82,6 +82,18 @@ const State states[] = {
      {"--coordinate=distance", "--fog=exp", "--density=0.04", "--turn=30"}},
     {"DepthExp2", "fog=exp2&density=0.15", {"--fog=exp2", "--density=0.15"}},
     {"LinearFromTwoToSix", "start=2&end=6", {"--start=2", "--end=6"}},
+    // Exponential height fog, thinning with height, alone and beside the depth.
+    {"FalloffExp", "coordinate=falloff&fog=exp", {"--coordinate=falloff", "--fog=exp"}},
+    // From the ground's height, where every ray to the ground runs level.
+    {"FalloffAgainstDepthSplitFromGroundHeight",
+     "coordinate=falloff&fog=exp&density=0.1&falloff=0.3&view=split&tilt=0&shift=0,0,-32",
+     {"--coordinate=falloff", "--fog=exp", "--density=0.1", "--falloff=0.3", "--view=split",
+      "--tilt=0", "--shift=0,0,-32"}},
+    {"WhitePicturesInBlueFog",
+     "fog-color=0.2,0.4,0.9&pictures=white",
+     {"--fog-color=0.2,0.4,0.9", "--pictures=white"}},
+    // Turned round: the back of the wall hides the pit and the ground.
+    {"FromBehindTheWall", "turn=180", {"--turn=180"}},
     // The camera tilted straight down, high above the middle of the pit.
     {"PathLookingStraightDown",
      "coordinate=path&tilt=90&shift=0,10,-25",
@@ -284,7 +296,7 @@ TEST_F(PageSettings, SaysWhyAChangeIsRefusedAndKeepsTheFrameBeforeIt)
     const PageReport used = opened("", {"--keys", keys}, &fault);
     ASSERT_TRUE(used.isShown("canvas"));
     EXPECT_TRUE(used.isShown("control-fault"));
-    EXPECT_NE(fault["control-fault"].find("start= and end= are both 10"), std::string::npos)
+    EXPECT_NE(fault["control-fault"].find("start=10 and end=10 are both 10"), std::string::npos)
         << fault["control-fault"];
     EXPECT_EQ(queryOf(used.url), "start=9.5");
 
@@ -343,7 +355,18 @@ const BadQuery badQueries[] = {
     {"TiltNotANumber", "tilt=steep", "bad value in tilt=steep: tilt= takes a number", ""},
     {"ShiftOfTwoNumbers", "shift=1,2", "bad value in shift=1,2: shift= takes three numbers", ""},
     {"NegativeDensity", "fog=exp&density=-1", "density= takes a number, 0 or more", "fog=exp"},
-    {"StartAtTheEnd", "start=10", "start= and end= are both 10", ""},
+    {"StartAtTheEnd", "start=10", "start=10 and end=10 (the default) are both 10", ""},
+    // Two numbers of one float, named as the address gives them.
+    {"TwoNumbersOfOneFloat",
+     "end=16777217&start=16777216",
+     "start=16777216 and end=16777217 are both 16777216",
+     ""},
+    // A NUL ends no value early.
+    {"NumberWithANul", "tilt=5%00junk", "bad value in tilt=5\\x00junk: tilt= takes a number", ""},
+    {"ChoiceWithANul",
+     "coordinate=path%00x",
+     "bad value in coordinate=path\\x00x: coordinate= takes depth",
+     ""},
     {"UnknownName", "coordinate=path&colour=blue", "unknown option colour=blue", "coordinate=path"},
 };
 

@@ -174,6 +174,22 @@ TEST_F(WebPage, ShowsEachShaderFileWithTheWebVersionLine)
     }
 }
 
+// The smallest shaders, for a learner to copy, whole and as their files stand.
+TEST_F(WebPage, ShowsTheSmallestShadersWholeAsTheirFilesStand)
+{
+    std::map<std::string, std::string> listings = {{"simple-vertex-shader", ""},
+                                                   {"simple-fragment-shader", ""}};
+    const PageReport report = openPage(page, {}, &listings);
+    EXPECT_EQ(report.mark, "first-frame");
+    for (const auto &[id, file] :
+         {std::pair<std::string, std::string>{"simple-vertex-shader", "simpleFog.vert"},
+          {"simple-fragment-shader", "simpleFog.frag"}}) {
+        const std::string source = fileContents(std::string(SHADER_SOURCES) + "/" + file);
+        ASSERT_EQ(source.rfind("#version 330 core\n", 0), 0u) << file;
+        EXPECT_EQ(listings[id], source) << id;
+    }
+}
+
 TEST_F(WebPage, SaysSoInPlaceOfTheCanvasAndThrowsNothingWithoutWebGL)
 {
     const PageReport report = openPage(page, {"--without-webgl"});
