@@ -56,6 +56,21 @@ std::vector<const Surface *> paintingOrder()
     return order;
 }
 
+// The corner of the surface's grid of squares nearest to point: a corner worked out from a point
+// inside its square, without the rounding that would put a corner on the ground a hair below it,
+// where seen from an eye at ground height the path below ground jumps from nothing to the whole
+// length.
+Point onTheGrid(const Surface &surface, Point point)
+{
+    Point corner = point;
+    for (const char axis : {'x', 'y', 'z'}) {
+        const double low = coordinate(surface.low, axis);
+        coordinate(corner, axis) =
+            low + quadSide * std::round((coordinate(point, axis) - low) / quadSide);
+    }
+    return corner;
+}
+
 std::string number(double value)
 {
     char text[32];
@@ -151,7 +166,8 @@ double fogCoordinateAt(const CameraPose &pose, const RayHit &hit, const FogModel
         const Point centre = pointAt(*hit.surface, hit.point, 1 - s, 1 - t);
         auto at = [&](int c) {
             return pathBelowGround(
-                eye, pointAt(*hit.surface, centre, cornerTexCoords[c].s, cornerTexCoords[c].t));
+                eye, onTheGrid(*hit.surface, pointAt(*hit.surface, centre, cornerTexCoords[c].s,
+                                                     cornerTexCoords[c].t)));
         };
         if (t <= s)
             return (1 - s) * at(0) + (s - t) * at(1) + t * at(2);
