@@ -647,9 +647,10 @@ void PrintTo(const KeyCase &c, std::ostream *out)
 const KeyCase keyCases[] = {
     // The fog function goes from linear to exponential, and the pit's fog with it.
     {"FogFunction", {}, 'f'},
-    // The falloff coordinate's density falls off faster or slower with height.
-    {"FalloffUp", {"--coordinate=falloff", "--falloff=0.1"}, 'h'},
-    {"FalloffDown", {"--coordinate=falloff", "--falloff=0.1"}, 'H'},
+    // The falloff coordinate's density falls off faster or slower with height; at a falloff of
+    // 0.1 it takes values of about 10 to 45 from the program's camera.
+    {"FalloffUp", {"--coordinate=falloff", "--falloff=0.1", "--end=60"}, 'h'},
+    {"FalloffDown", {"--coordinate=falloff", "--falloff=0.1", "--end=60"}, 'H'},
     // The flat pictures give way to white ones.
     {"Pictures", {}, 'p'},
 };
