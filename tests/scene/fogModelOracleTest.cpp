@@ -20,9 +20,7 @@ double simpsonAlong(Point eye, Point point, double falloff, int intervals = 4000
 {
     const Point apart = minus(point, eye);
     const double length = std::sqrt(dot(apart, apart));
-    auto density = [&](int i) {
-        return std::exp(-falloff * (eye.y + apart.y * i / intervals));
-    };
+    auto density = [&](int i) { return std::exp(-falloff * (eye.y + apart.y * i / intervals)); };
     double sum = density(0) + density(intervals);
     for (int i = 1; i < intervals; ++i)
         sum += (i % 2 ? 4 : 2) * density(i);
@@ -113,10 +111,10 @@ TEST(OracleFalloff, KeepsItsDigitsWhereTheRayRunsNearlyLevel)
 // The ray through the middle of each pixel, cast from a pose, as the nearest surface gives it and
 // as the surface painted last does.
 struct Shows {
-    size_t seen = 0;      // pixels whose ray meets a surface
-    size_t differing = 0; // of those, where the nearest is not the one painted last
-    size_t nearerWall = 0; // of those, where the nearest lies in the wall's plane, z = 0
-    size_t nearestFarther = 0; // where the nearest lies farther from the eye than the other
+    size_t seen = 0;            // pixels whose ray meets a surface
+    size_t differing = 0;       // of those, where the nearest is not the one painted last
+    size_t inTheWallsPlane = 0; // of those, where the nearest lies in the wall's plane, z = 0
+    size_t nearestFarther = 0;  // where the nearest lies farther from the eye than the other
 };
 
 Shows showsFrom(const CameraPose &pose)
@@ -131,7 +129,7 @@ Shows showsFrom(const CameraPose &pose)
             if (nearest.surface == last.surface)
                 continue;
             ++shows.differing;
-            shows.nearerWall += planeAxisOf(*nearest.surface) == 'z' && nearest.point.z == 0;
+            shows.inTheWallsPlane += planeAxisOf(*nearest.surface) == 'z' && nearest.point.z == 0;
             shows.nearestFarther += nearest.eyeDepth > last.eyeDepth;
         }
     }
@@ -152,12 +150,12 @@ TEST(OracleRayCast, FromBehindTheWallTheWallHidesWhatIsPaintedAfterIt)
 {
     const Shows shows = showsFrom({20, 180, cameraShift});
     EXPECT_GT(shows.differing, size_t(windowSide * windowSide / 10));
-    EXPECT_EQ(shows.nearerWall, shows.differing);
+    EXPECT_EQ(shows.inTheWallsPlane, shows.differing);
     EXPECT_EQ(shows.nearestFarther, 0u);
 }
 
-// The ray from inside the pit that leaves through a side of it meets the ground above beyond,
-// from below; the side is nearer.
+// A ray from inside the pit that meets one of its sides goes on to meet the ground beyond it from
+// below; the side is nearer.
 TEST(OracleRayCast, FromInsideThePitItsSidesHideTheGroundBeyondThem)
 {
     // Looking up 30 degrees from 5 down in the pit, 15 from its back.

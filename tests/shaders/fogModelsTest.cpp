@@ -172,8 +172,7 @@ testing::AssertionResult showsTheModel(const Capture &frame, const CameraPose &p
     std::string first;
     for (int row = 0; row < frame.height; ++row) {
         for (int column = 0; column < frame.width; ++column) {
-            const ExpectedPixel expected =
-                expectedPixel(pose, model, {column, row}, floor, wall);
+            const ExpectedPixel expected = expectedPixel(pose, model, {column, row}, floor, wall);
             if (!expected.told)
                 continue;
             ++told;
@@ -217,13 +216,12 @@ std::string nameOfModelFrame(const testing::TestParamInfo<ModelFrame::ParamType>
 
 INSTANTIATE_TEST_SUITE_P(
     Companion, ModelFrame,
-    testing::Combine(testing::ValuesIn(drivers),
-                     testing::Values(ModelCoordinate::depth, ModelCoordinate::distance,
-                                     ModelCoordinate::path, ModelCoordinate::pathPerVertex,
-                                     ModelCoordinate::falloff),
-                     testing::Values(ModelFunction::linear, ModelFunction::exp,
-                                     ModelFunction::exp2),
-                     testing::ValuesIn(poses)),
+    testing::Combine(
+        testing::ValuesIn(drivers),
+        testing::Values(ModelCoordinate::depth, ModelCoordinate::distance, ModelCoordinate::path,
+                        ModelCoordinate::pathPerVertex, ModelCoordinate::falloff),
+        testing::Values(ModelFunction::linear, ModelFunction::exp, ModelFunction::exp2),
+        testing::ValuesIn(poses)),
     nameOfModelFrame);
 
 // The poses show what they are there for, as the ray cast gives each pixel: rays that run level,
@@ -321,8 +319,8 @@ const ColourCase colourCases[] = {
     {"WhitePicturesFalloffLinear", modelOf(ModelCoordinate::falloff, ModelFunction::linear),
      "ProgramsCamera", "white"},
     {"WhitePicturesBlueFogPathExp2FromBehindTheWall",
-     inColour(modelOf(ModelCoordinate::path, ModelFunction::exp2), {51, 102, 204}),
-     "BehindTheWall", "white"},
+     inColour(modelOf(ModelCoordinate::path, ModelFunction::exp2), {51, 102, 204}), "BehindTheWall",
+     "white"},
     {"WhitePicturesDistanceExpInThePit", modelOf(ModelCoordinate::distance, ModelFunction::exp),
      "LevelRowInThePit", "white"},
     {"ShippedPicturesAreThePictureFiles", modelOf(ModelCoordinate::falloff, ModelFunction::exp2),
@@ -431,8 +429,7 @@ TEST_P(ModelInvariant, FogEndingBeyondEveryCoordinateGivesTheUnfoggedFrame)
         if (pose.name == poses[0].name) {
             EXPECT_EQ(unfogged.at(floor.column, floor.row), fixtureFloor);
         }
-        for (const char *coordinate :
-             {"depth", "distance", "path", "path-per-vertex", "falloff"}) {
+        for (const char *coordinate : {"depth", "distance", "path", "path-per-vertex", "falloff"}) {
             std::vector<std::string> options = optionsOf(pose.pose);
             options.insert(options.end(), {std::string("--coordinate=") + coordinate, "--start=999",
                                            "--end=1000"});
