@@ -44,8 +44,9 @@ void keyPressed(unsigned char key, int, int)
     showInTitle(settings);
     float eye[3];
     eyeOf(settings, eye);
-    std::printf("now %s; the eye at (%s, %s, %s)\n", settingsAsOptions(settings).c_str(),
-                numberText(eye[0]).c_str(), numberText(eye[1]).c_str(), numberText(eye[2]).c_str());
+    std::printf("now %s; the eye at (%.2f, %.2f, %.2f)\n", settingsAsOptions(settings).c_str(),
+                static_cast<double>(eye[0]), static_cast<double>(eye[1]),
+                static_cast<double>(eye[2]));
     std::fflush(stdout);
     glutPostRedisplay();
 }

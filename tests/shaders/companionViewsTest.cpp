@@ -108,22 +108,22 @@ TEST(CompanionKeyLine, NamesTheSettingsAndTheEyeAfterEachKey)
     tilted.tiltDegrees += 5;
     const Point eye = eyeOf(tilted);
     char said[256];
-    std::snprintf(said, sizeof said, "the eye at (%.6g, %.6g, %.6g)", eye.x, eye.y, eye.z);
+    std::snprintf(said, sizeof said, "the eye at (%.2f, %.2f, %.2f)", eye.x, eye.y, eye.z);
     const std::string lines[] = {"now --coordinate=path --tilt=15; ",
                                  "now --coordinate=path --view=split --tilt=15; "};
     const size_t second = output.find('\n') + 1;
     EXPECT_EQ(output.rfind(lines[0], 0), 0u) << output;
     EXPECT_EQ(output.find(lines[1], second), second) << output;
-    // The eye to six digits, as the line writes it; a float's last digit may differ.
+    // The eye to two decimals, as the line writes it.
     const std::string firstLine = output.substr(0, second);
     float x, y, z;
     ASSERT_EQ(std::sscanf(firstLine.c_str() + firstLine.find("the eye at"),
                           "the eye at (%f, %f, %f)", &x, &y, &z),
               3)
         << firstLine << " against " << said;
-    EXPECT_NEAR(x, eye.x, 1e-4);
-    EXPECT_NEAR(y, eye.y, 1e-4);
-    EXPECT_NEAR(z, eye.z, 1e-4);
+    EXPECT_NEAR(x, eye.x, 0.006);
+    EXPECT_NEAR(y, eye.y, 0.006);
+    EXPECT_NEAR(z, eye.z, 0.006);
     EXPECT_EQ(nameOf(program.window), std::string(companionWindowTitle) +
                                           ": left path, right depth; linear fog from 0 to 10");
 }

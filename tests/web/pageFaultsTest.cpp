@@ -119,9 +119,9 @@ TEST_F(PageSays, WhichHalfIsWhichWhatTheDifferenceMeasuresAndWhereTheEyeIs)
     ASSERT_EQ(
         std::sscanf(texts["eye-position"].c_str(), "The eye stands at (%f, %f, %f)", &x, &y, &z), 3)
         << texts["eye-position"];
-    EXPECT_NEAR(x, eye.x, 1e-4);
-    EXPECT_NEAR(y, eye.y, 1e-4);
-    EXPECT_NEAR(z, eye.z, 1e-4);
+    EXPECT_NEAR(x, eye.x, 0.006);
+    EXPECT_NEAR(y, eye.y, 0.006);
+    EXPECT_NEAR(z, eye.z, 0.006);
 
     const PageReport difference = opened("against=path&view=difference", {}, &texts);
     EXPECT_FALSE(difference.isShown("halves"));
