@@ -3,6 +3,7 @@
 // beside it the fog coordinates that fixed-function fog cannot give, chosen by options and keys.
 
 #include "shaders/companionOptions.h"
+#include "shaders/fogInView.h"
 #include "shaders/settingsTable.h"
 #include "shaders/shaderScene.h"
 
@@ -34,6 +35,25 @@ void showInTitle(const FogSettings &shown)
     glutSetWindowTitle((std::string(windowTitle) + ": " + whatIsShown(shown)).c_str());
 }
 
+// Whether the next frame's settings are new: after the start and after each key.
+bool settingsChanged = true;
+
+// Draws the frame; a frame of new settings that shows one colour, all fog or none, is then said
+// in a line, with why and what would show more. The line comes after the frame, which it does
+// not delay.
+void display()
+{
+    displayShaderScene();
+    if (!settingsChanged)
+        return;
+    settingsChanged = false;
+    const std::string why = whyOneColour(settings, coordinatesInView(settings), "--");
+    if (!why.empty()) {
+        std::printf("%s\n", why.c_str());
+        std::fflush(stdout);
+    }
+}
+
 // Each key that changes something redraws once: nothing runs between key presses. One line
 // says what it changed to, as the options that give it, and where the eye now stands.
 void keyPressed(unsigned char key, int, int)
@@ -48,6 +68,7 @@ void keyPressed(unsigned char key, int, int)
                 static_cast<double>(eye[0]), static_cast<double>(eye[1]),
                 static_cast<double>(eye[2]));
     std::fflush(stdout);
+    settingsChanged = true;
     glutPostRedisplay();
 }
 
@@ -92,7 +113,7 @@ int main(int argc, char **argv)
 
     // The picture changes only when a key says so, so redrawing on request is all there is:
     // when nothing changes, nothing runs.
-    glutDisplayFunc(displayShaderScene);
+    glutDisplayFunc(display);
     glutReshapeFunc(reshapeShaderScene);
     glutKeyboardFunc(keyPressed);
     glutMainLoop();

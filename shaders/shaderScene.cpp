@@ -4,6 +4,7 @@
 #include "platform/glslVersion.h"
 #include "scene/sceneConstants.h"
 #include "scene/sceneTable.h"
+#include "shaders/camera.h"
 #include "shaders/shaderSources.h"
 #include "texture/texture.h"
 
@@ -110,22 +111,6 @@ std::vector<Corner> sceneCorners()
     return corners;
 }
 
-// The camera's placement: modelView = translate(shift) rotateX(tilt) translate(0, 0, 10)
-// rotateY(turn) translate(0, 0, -10). With no turn it is the fixed-function program's
-// glTranslatef, then glRotatef.
-glm::mat4 cameraPlacement(const FogSettings &settings)
-{
-    const glm::vec3 shift(settings.shift[0], settings.shift[1], settings.shift[2]);
-    glm::mat4 placed = glm::translate(glm::mat4(1.0f), shift);
-    placed = glm::rotate(placed, glm::radians(settings.tiltDegrees), glm::vec3(1.0f, 0.0f, 0.0f));
-    if (settings.turnDegrees != 0) {
-        placed = glm::translate(placed, glm::vec3(0.0f, 0.0f, turnAxisZ));
-        placed = glm::rotate(placed, glm::radians(settings.turnDegrees), glm::vec3(0, 1.0f, 0));
-        placed = glm::translate(placed, glm::vec3(0.0f, 0.0f, -turnAxisZ));
-    }
-    return placed;
-}
-
 // The largest and mean difference in levels of the difference view's frame, whose blue channel
 // holds them, printed in one line.
 void printDifference()
@@ -187,9 +172,8 @@ bool initShaderScene(const FogSettings &settings)
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
 
-    // The lens, as gluPerspective makes it, worked out in double precision as it does.
-    const glm::mat4 projection =
-        glm::perspective(glm::radians(lensFieldOfViewDegrees), lensAspect, lensNear, lensFar);
+    // The lens, as gluPerspective makes it.
+    const glm::mat4 projection = lensProjection();
     glUniformMatrix4fv(glGetUniformLocation(program, "projection"), 1, GL_FALSE,
                        glm::value_ptr(projection));
     locations.modelView = glGetUniformLocation(program, "modelView");
@@ -259,8 +243,7 @@ void showFogSettings(const FogSettings &settings)
 
 void eyeOf(const FogSettings &settings, float eye[3])
 {
-    // Where the camera's placement takes the origin of eye space from.
-    const glm::vec4 placed = glm::inverse(cameraPlacement(settings)) * glm::vec4(0, 0, 0, 1);
+    const glm::vec3 placed = eyeInScene(settings);
     for (int i = 0; i < 3; ++i)
         eye[i] = placed[i];
 }

@@ -5,6 +5,7 @@
 
 #include "web/pageSettings.h"
 
+#include "shaders/fogInView.h"
 #include "shaders/settingsTable.h"
 #include "shaders/shaderScene.h"
 
@@ -113,6 +114,13 @@ EMSCRIPTEN_KEEPALIVE const char *fogPageValue(const char *name)
 {
     const Setting *setting = settingNamed(name);
     answer = setting ? valueOf(*setting, settings) : "";
+    return answer.c_str();
+}
+
+// Why the frame shows one colour, all fog or none, or "" where it does not.
+EMSCRIPTEN_KEEPALIVE const char *fogPageOneColour()
+{
+    answer = whyOneColour(settings, coordinatesInView(settings), "");
     return answer.c_str();
 }
 

@@ -128,6 +128,57 @@ TEST(CompanionKeyLine, NamesTheSettingsAndTheEyeAfterEachKey)
                                           ": left path, right depth; linear fog from 0 to 10");
 }
 
+// A frame that is all fog says so, and why, in a line after it: the distance from the program's
+// camera lies beyond the default fog's end everywhere. A frame that is not says nothing.
+TEST(CompanionOneColour, IsSaidWithWhyAndARangeThatWouldShowMore)
+{
+    ScratchFolder folder;
+    writeFlatTextures(folder, fixtureFloor, fixtureWall);
+    {
+        ProgramWindow program(folder.path(), companionWith({"--coordinate=distance"}));
+        ASSERT_TRUE(program.windowAppeared());
+        FinishedFrame finished;
+        finished.allowBlank();
+        const Capture frame = program.frameWhen([&](const Capture &c) { return finished.take(c); });
+        for (const Rgb pixel : frame.pixels)
+            ASSERT_TRUE((pixel == Rgb{0, 0, 0}) || near(pixel, fogColour, 1)) << describe(pixel);
+        const std::string output = program.process.outputAfterFirstLine();
+        EXPECT_EQ(output.rfind("All fog: every distance in view, from ", 0), 0u) << output;
+        EXPECT_NE(output.find(", lies where linear fog from 0 to 10 is solid; --start="),
+                  std::string::npos)
+            << output;
+        // The least and greatest distance, as the test's ray cast gives them.
+        double least = 1e300, greatest = 0;
+        for (int row = 0; row < windowSide; ++row)
+            for (int column = 0; column < windowSide; ++column)
+                if (const RayHit hit = hitAt(CameraPose(), column + 0.5, row + 0.5); hit.surface) {
+                    least = std::min(least, hit.eyeDepth);
+                    greatest = std::max(greatest, hit.eyeDepth);
+                }
+        double saidLeast = 0, saidGreatest = 0;
+        ASSERT_EQ(std::sscanf(output.c_str(), "All fog: every distance in view, from %lf to %lf",
+                              &saidLeast, &saidGreatest),
+                  2)
+            << output;
+        EXPECT_NEAR(saidLeast, least, 0.05 * (greatest - least));
+        EXPECT_NEAR(saidGreatest, greatest, 0.05 * (greatest - least));
+    }
+    ProgramWindow program(folder.path(), companionWith({}));
+    ASSERT_TRUE(program.windowAppeared());
+    FinishedFrame finished;
+    program.frameWhen([&](const Capture &c) { return finished.take(c); });
+    pressKey(program.window, 't');
+    std::string output;
+    for (int tries = 0; tries < 250 && output.find('\n') == std::string::npos; ++tries) {
+        usleep(20000);
+        output = program.process.outputSoFar();
+    }
+    usleep(200000);
+    output = program.process.outputSoFar();
+    EXPECT_EQ(output.rfind("now --tilt=15; ", 0), 0u) << output;
+    EXPECT_EQ(output.find("fog:"), std::string::npos) << output;
+}
+
 // The levels apart of two colours, in the channel where they differ most.
 int levelsApart(Rgb a, Rgb b)
 {

@@ -130,6 +130,24 @@ TEST_F(PageSays, WhichHalfIsWhichWhatTheDifferenceMeasuresAndWhereTheEyeIs)
     EXPECT_NE(texts["difference-legend"].find("28"), std::string::npos);
 }
 
+// A frame that is all fog says why above it, with a range that would show more; one that is not
+// says nothing.
+TEST_F(PageSays, WhyAFrameIsOneColour)
+{
+    std::map<std::string, std::string> texts = {{"one-colour", ""}};
+    const PageReport allFog = opened("coordinate=distance", {}, &texts);
+    EXPECT_TRUE(allFog.isShown("one-colour"));
+    EXPECT_EQ(texts["one-colour"].rfind("All fog: every distance in view, from ", 0), 0u)
+        << texts["one-colour"];
+    EXPECT_NE(texts["one-colour"].find("is solid; start="), std::string::npos)
+        << texts["one-colour"];
+    const PageReport noFog = opened("start=60&end=70", {}, &texts);
+    EXPECT_EQ(texts["one-colour"].rfind("No fog: every depth in view, from 0 to 10", 0), 0u)
+        << texts["one-colour"];
+    const PageReport plain = opened("");
+    EXPECT_FALSE(plain.isShown("one-colour"));
+}
+
 // Lost, the context is said in place of the frame and the controls wait; given back, the page
 // draws the same frame again and its controls work.
 TEST_F(PageSays, ThatItsContextIsLostAndDrawsAgainOnceItIsBack)
