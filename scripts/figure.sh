@@ -5,7 +5,9 @@
 # what the fog coordinate leaves out, docs/fog-depth-against-path.png (the shader companion's
 # depth coordinate on the left, the eye ray's path below ground on the right) and
 # docs/fog-depth-path-difference.png (their difference), with the difference's numbers from the
-# program's camera and from straight above the pit.
+# program's camera and from straight above the pit; and the picture of exponential height fog,
+# docs/fog-falloff-against-depth.png (the falloff coordinate on the left, the depth on the right,
+# both with exponential fog in a grey blue), with its difference's numbers.
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 
@@ -56,3 +58,9 @@ companion "$root/docs/fog-depth-path-difference.png" --view=difference --against
 echo "Picture: $root/docs/fog-depth-path-difference.png"
 echo -n "Looking straight down from 15 units above ground over the pit's floor, "
 companion "" --view=difference --against=path --tilt=90 --shift=0,5,-15
+
+falloff=(--coordinate=falloff --against=depth --fog=exp --fog-color=0.7,0.75,0.8)
+companion "$root/docs/fog-falloff-against-depth.png" --view=split "${falloff[@]}"
+echo "Picture: $root/docs/fog-falloff-against-depth.png"
+echo -n "With exponential fog in a grey blue, from the program's camera, "
+companion "" --view=difference "${falloff[@]}"

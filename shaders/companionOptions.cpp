@@ -2,6 +2,10 @@
 
 #include "shaders/settingsTable.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+
 namespace {
 
 const char programName[] = "volumetric-fog-shaders";
@@ -20,41 +24,114 @@ std::string optionNames()
     return names + " --help";
 }
 
+std::string fogOf(const FogSettings &settings)
+{
+    const std::string function = nameOf(settings.function);
+    if (settings.function == FogFunction::linear)
+        return "linear fog from " + numberText(settings.start) + " to " + numberText(settings.end);
+    return function + " fog of density " + numberText(settings.density);
+}
+
+std::string coordinateOf(FogCoordinate coordinate, const FogSettings &settings)
+{
+    return std::string(nameOf(coordinate)) +
+           (coordinate == FogCoordinate::falloff ? " " + numberText(settings.falloff) : "");
+}
+
 } // namespace
 
 Parsed parseCompanionOptions(const std::vector<std::string> &arguments, FogSettings &settings,
                              std::string &message)
 {
     const std::string prefix = std::string(programName) + ": ";
+    // The fog's ends as they were last given, for a fault of the two together.
+    std::string givenStart, givenEnd;
     for (const std::string &argument : arguments) {
         if (argument == "--help") {
             message = std::string(usageHead) + settingsHelp() +
-                      "  --help                      this text\n" + "While it runs, " +
-                      keysLine() + "\n";
+                      "  --help                      this text\n" + "While it runs, " + keysLine() +
+                      "\n";
             return Parsed::help;
         }
         const size_t equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
         const Setting *setting = name.rfind("--", 0) == 0 ? settingNamed(name.substr(2)) : nullptr;
         if (!setting) {
-            message =
-                prefix + "unknown option " + argument + "; the options are " + optionNames();
+            message = prefix + "unknown option " + shownAsText(argument) + "; the options are " +
+                      optionNames();
             return Parsed::refused;
         }
         const std::string taken =
-            equals == std::string::npos ? whatItTakes(*setting)
-                                        : takeSetting(*setting, argument.substr(equals + 1), settings);
+            equals == std::string::npos
+                ? whatItTakes(*setting)
+                : takeSetting(*setting, argument.substr(equals + 1), settings);
         if (!taken.empty()) {
-            message = prefix + "bad value in " + argument + ": " + name + "= takes " + taken;
+            message =
+                prefix + "bad value in " + shownAsText(argument) + ": " + name + "= takes " + taken;
             return Parsed::refused;
         }
+        if (name == "--start")
+            givenStart = argument;
+        if (name == "--end")
+            givenEnd = argument;
     }
-    const std::string fault = faultOfSettings(settings, "--");
+    const std::string fault =
+        faultOfSettings(settings, settingAsGiven("start", shownAsText(givenStart), "--"),
+                        settingAsGiven("end", shownAsText(givenEnd), "--"));
     if (!fault.empty()) {
         message = prefix + fault;
         return Parsed::refused;
     }
     return Parsed::run;
+}
+
+std::vector<std::string> companionArguments(int argc, char **argv)
+{
+    const std::string withValue[] = {"-display", "-geometry"};
+    const std::string alone[] = {"-direct", "-indirect", "-iconic", "-gldebug", "-sync"};
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (std::find(std::begin(withValue), std::end(withValue), argument) != std::end(withValue))
+            ++i;
+        else if (std::find(std::begin(alone), std::end(alone), argument) == std::end(alone))
+            arguments.push_back(argument);
+    }
+    return arguments;
+}
+
+std::string whatIsShown(const FogSettings &settings)
+{
+    const std::string coordinate = coordinateOf(settings.coordinate, settings),
+                      against = coordinateOf(settings.against, settings);
+    std::string shown;
+    switch (settings.view) {
+    case FogView::single:
+        shown = coordinate;
+        break;
+    case FogView::split:
+        shown = "left " + coordinate + ", right " + against;
+        break;
+    case FogView::difference:
+        shown = "|" + coordinate + " - " + against +
+                "| in levels of 255, dark yellow 1, yellow 28 or more";
+        break;
+    }
+    return shown + "; " + fogOf(settings) +
+           (settings.pictures == FogPictures::white ? "; white pictures" : "");
+}
+
+std::string settingsAsOptions(const FogSettings &settings)
+{
+    const FogSettings defaults;
+    std::string options;
+    for (int i = 0; i < settingCount; ++i) {
+        const Setting &setting = settingsTable[i];
+        const std::string value = valueOf(setting, settings);
+        if (value != valueOf(setting, defaults))
+            options += std::string(options.empty() ? "" : " ") + "--" + setting.name + "=" + value;
+    }
+    return options.empty() ? "the defaults" : options;
 }
 
 std::string keysLine()

@@ -3,6 +3,7 @@
 // beside it the fog coordinates that fixed-function fog cannot give, chosen by options and keys.
 
 #include "shaders/companionOptions.h"
+#include "shaders/settingsTable.h"
 #include "shaders/shaderScene.h"
 
 #include "platform/coreContext.h"
@@ -21,15 +22,31 @@
 
 namespace {
 
+const char windowTitle[] = "OpenGL Demo - Volumetric Fog (shaders, OpenGL 3.3)";
+
 // What the options chose, which the '0' key goes back to, and what the keys have made of it.
 FogSettings startSettings, settings;
 
-// Each key that changes something redraws once: nothing runs between key presses.
+// The window's title says what the frame shows: the halves of the split view, what the
+// difference view's colours mean.
+void showInTitle(const FogSettings &shown)
+{
+    glutSetWindowTitle((std::string(windowTitle) + ": " + whatIsShown(shown)).c_str());
+}
+
+// Each key that changes something redraws once: nothing runs between key presses. One line
+// says what it changed to, as the options that give it, and where the eye now stands.
 void keyPressed(unsigned char key, int, int)
 {
     if (!applyKey(key, settings, startSettings))
         return;
     showFogSettings(settings);
+    showInTitle(settings);
+    float eye[3];
+    eyeOf(settings, eye);
+    std::printf("now %s; the eye at (%s, %s, %s)\n", settingsAsOptions(settings).c_str(),
+                numberText(eye[0]).c_str(), numberText(eye[1]).c_str(), numberText(eye[2]).c_str());
+    std::fflush(stdout);
     glutPostRedisplay();
 }
 
@@ -37,21 +54,10 @@ void keyPressed(unsigned char key, int, int)
 
 int main(int argc, char **argv)
 {
-    // --help needs no display: it is answered before the toolkit opens one.
+    // The options are read and checked before the toolkit opens a display, so that --help and a
+    // bad option need none; the toolkit's own, such as -display, are left to it.
     std::string message;
-    for (int i = 1; i < argc; ++i) {
-        FogSettings unused;
-        if (std::string(argv[i]) == "--help" &&
-            parseCompanionOptions({"--help"}, unused, message) == Parsed::help) {
-            std::printf("%s", message.c_str());
-            return 0;
-        }
-    }
-
-    // The toolkit takes its own options, such as -display, out of the command line; the rest
-    // are the companion's, refused before any window opens.
-    glutInit(&argc, argv);
-    switch (parseCompanionOptions({argv + 1, argv + argc}, startSettings, message)) {
+    switch (parseCompanionOptions(companionArguments(argc, argv), startSettings, message)) {
     case Parsed::help:
         std::printf("%s", message.c_str());
         return 0;
@@ -62,11 +68,12 @@ int main(int argc, char **argv)
         break;
     }
     settings = startSettings;
+    glutInit(&argc, argv);
 
     glutInitDisplayMode(GLUT_RGB | GLUT_SINGLE | GLUT_DEPTH);
     glutInitWindowSize(500, 500);
     glutInitWindowPosition(100, 100);
-    createCoreProfileWindow("OpenGL Demo - Volumetric Fog (shaders, OpenGL 3.3)",
+    createCoreProfileWindow(windowTitle,
                             "OpenGL 3.3 core profile not found, you may need a newer driver!");
 
     // The functions past OpenGL 1.1 come from the context that creating the window made current.
@@ -76,6 +83,7 @@ int main(int argc, char **argv)
     }
     if (!initShaderScene(settings))
         return 1;
+    showInTitle(settings);
 
     // Someone at a terminal is told the keys; a program reading the output is not.
     if (isatty(fileno(stdout)))

@@ -86,15 +86,18 @@ Setting triple(const char *name, float (FogSettings::*member)[3], const char *pa
     return setting;
 }
 
-// A whole finite number, or false.
+// A number as strtof reads it, and nothing after it: spaces before it are taken, and a
+// hexadecimal number (0x10); a number beyond a float's range, a subnormal one that has lost its
+// precision, infinity and not-a-number are not, nor a NUL inside the text.
 bool readNumber(const std::string &text, float &number)
 {
-    if (text.empty())
+    if (text.empty() || text.find('\0') != std::string::npos)
         return false;
     char *end = nullptr;
     errno = 0;
     const float value = std::strtof(text.c_str(), &end);
-    if (*end != '\0' || errno == ERANGE || !std::isfinite(value))
+    if (*end != '\0' || errno == ERANGE || !std::isfinite(value) ||
+        (value != 0 && std::fabs(value) < std::numeric_limits<float>::min()))
         return false;
     number = value;
     return true;
@@ -146,8 +149,8 @@ const Setting settingsTable[] = {
            "the exponential functions' density"),
     number("falloff", &FogSettings::falloff, noLessThanZero, {0, 1}, 0.01f, "h", 0.05f, "Falloff",
            "how fast falloff's fog thins with height, per unit"),
-    triple("fog-color", &FogSettings::fogColor, "R,G,B", zeroToOne, {{0, 1}, {0, 1}, {0, 1}},
-           0.01f, nullptr, 0, "Fog colour", "the fog's colour"),
+    triple("fog-color", &FogSettings::fogColor, "R,G,B", zeroToOne, {{0, 1}, {0, 1}, {0, 1}}, 0.01f,
+           nullptr, 0, "Fog colour", "the fog's colour"),
     choice<&FogSettings::pictures>("pictures", pictureNames, "p", "Pictures",
                                    "as shipped, or every texel white"),
     choice<&FogSettings::view>("view", viewNames, "v", "View",
@@ -187,7 +190,7 @@ std::string whatItTakes(const Setting &setting)
     case SettingKind::choice: {
         std::string text;
         for (int i = 0; i < setting.choiceCount; ++i)
-            text += std::string(i == 0                        ? ""
+            text += std::string(i == 0                         ? ""
                                 : i + 1 == setting.choiceCount ? " or "
                                                                : ", ") +
                     setting.choices[i];
@@ -218,8 +221,7 @@ std::string takeSetting(const Setting &setting, const std::string &value, FogSet
     size_t from = 0;
     for (int i = 0; i < count; ++i) {
         const size_t comma = i + 1 < count ? value.find(',', from) : value.size();
-        if (comma == std::string::npos ||
-            !readNumber(value.substr(from, comma - from), read[i]) ||
+        if (comma == std::string::npos || !readNumber(value.substr(from, comma - from), read[i]) ||
             !inRange(read[i], setting.taken))
             return whatItTakes(setting);
         from = comma + 1;
@@ -230,15 +232,43 @@ std::string takeSetting(const Setting &setting, const std::string &value, FogSet
     return "";
 }
 
-std::string faultOfSettings(const FogSettings &settings, const std::string &dashes)
+std::string faultOfSettings(const FogSettings &settings, const std::string &start,
+                            const std::string &end)
 {
     // Linear fog divides by end - start.
-    const std::string range = dashes + "start= and " + dashes + "end= ";
+    const std::string range = start + " and " + end;
     if (settings.start == settings.end)
-        return range + "are both " + numberText(settings.start) + ": linear fog needs them apart";
+        return range + " are both " + numberText(settings.start) +
+               " as a float: linear fog needs them apart";
     if (!std::isfinite(settings.end - settings.start))
-        return range + "are too far apart: linear fog divides by end - start, which overflows";
+        return range + " are too far apart: linear fog divides by end - start, which overflows " +
+               "a float";
     return "";
+}
+
+std::string shownAsText(const std::string &argument)
+{
+    const size_t longest = 60;
+    std::string shown;
+    for (size_t i = 0; i < argument.size() && i < longest; ++i) {
+        const unsigned char c = static_cast<unsigned char>(argument[i]);
+        if (c < 0x20 || c >= 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            shown += escaped;
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    return argument.size() > longest ? shown + "... (" + std::to_string(argument.size()) + " bytes)"
+                                     : shown;
+}
+
+std::string settingAsGiven(const char *name, const std::string &given, const std::string &dashes)
+{
+    if (!given.empty())
+        return given;
+    return dashes + name + "=" + valueOf(*settingNamed(name), FogSettings()) + " (the default)";
 }
 
 std::string valueOf(const Setting &setting, const FogSettings &settings)
@@ -316,7 +346,7 @@ bool applySettingKey(unsigned char key, FogSettings &settings)
             const float before = number;
             number += key == lower ? setting.keyStep : -setting.keyStep;
             number = std::fmin(std::fmax(number, setting.taken.least), setting.taken.most);
-            if (number == before || !faultOfSettings(moved, "").empty())
+            if (number == before || !faultOfSettings(moved, "start", "end").empty())
                 return false;
             settings = moved;
             return true;

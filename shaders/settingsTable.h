@@ -59,9 +59,18 @@ const Setting *settingNamed(const std::string &name);
 // setting takes ("a number, 0 or more"), leaving settings as they were.
 std::string takeSetting(const Setting &setting, const std::string &value, FogSettings &settings);
 
-// Why the settings as a whole cannot be drawn, or "": with the settings' names written as
-// dashes + name + "=" (dashes "--" for the command line, "" for the page).
-std::string faultOfSettings(const FogSettings &settings, const std::string &dashes);
+// Why the settings as a whole cannot be drawn, or "": start and end name the fog's two ends as
+// they were given ("--start=16777216", "end=10 (the default)").
+std::string faultOfSettings(const FogSettings &settings, const std::string &start,
+                            const std::string &end);
+
+// An option as a message shows it: control bytes and bytes past ASCII as \xNN, so that no
+// terminal takes them as commands, and cut short after 60 of them.
+std::string shownAsText(const std::string &option);
+
+// How a fault of the settings names a setting: as given ("--end=16777217"), or where it was not
+// given, with dashes, its name, its value and "(the default)".
+std::string settingAsGiven(const char *name, const std::string &given, const std::string &dashes);
 
 // The setting's value in settings as it would be given: a choice's name, a number written so that
 // reading it back gives the same number, three numbers joined by commas.

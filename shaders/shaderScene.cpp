@@ -248,15 +248,37 @@ void showFogSettings(const FogSettings &settings)
     glUniform1f(locations.fogFalloff, settings.falloff);
     glUniform3fv(locations.fogColor, 1, settings.fogColor);
     glUniform1i(locations.pictures, static_cast<int>(settings.pictures));
-    // The eye in scene units: where the camera's placement takes the origin of eye space from.
-    const glm::vec4 eye = glm::inverse(cameraPlacement(settings)) * glm::vec4(0, 0, 0, 1);
-    glUniform3fv(locations.eye, 1, glm::value_ptr(glm::vec3(eye)));
+    float eye[3];
+    eyeOf(settings, eye);
+    glUniform3fv(locations.eye, 1, eye);
+}
+
+void eyeOf(const FogSettings &settings, float eye[3])
+{
+    // Where the camera's placement takes the origin of eye space from.
+    const glm::vec4 placed = glm::inverse(cameraPlacement(settings)) * glm::vec4(0, 0, 0, 1);
+    for (int i = 0; i < 3; ++i)
+        eye[i] = placed[i];
 }
 
 void reshapeShaderScene(int width, int height)
 {
     glViewport(0, 0, width, height);
     glUniform1f(locations.splitColumn, width / 2.0f);
+    // Mesa's software drivers take a single-buffered window's new size only once its front
+    // buffer has been flushed and then drawn into. Done here, with a clear, for a window that
+    // changed its size, the frame that follows is drawn at the new size, and the difference view
+    // reads back what it drew; otherwise the frame would be drawn into the old size, and the
+    // difference view would read a new buffer that nothing was drawn into, and count nothing.
+    // The window's first size needs none of it: its buffer is made at its first frame.
+    static int lastWidth = 0, lastHeight = 0;
+    if (lastWidth != 0 && (width != lastWidth || height != lastHeight)) {
+        glFlush();
+        glClear(GL_COLOR_BUFFER_BIT);
+        glFlush();
+    }
+    lastWidth = width;
+    lastHeight = height;
 }
 
 void displayShaderScene()

@@ -31,3 +31,6 @@ void reshapeShaderScene(int width, int height);
 // the difference view it then reads the frame back and prints the largest and mean difference in
 // levels on standard output, one line.
 void displayShaderScene();
+
+// Where the eye stands in scene units with these settings' camera.
+void eyeOf(const FogSettings &settings, float eye[3]);

@@ -88,6 +88,15 @@ Capture readWindow(Display *display, unsigned long window)
 
 namespace {
 
+// A window's name is its title, or its title followed by ": " and what the window shows now.
+bool titled(const char *name, const std::string &title)
+{
+    if (!name)
+        return false;
+    const std::string shown = name;
+    return shown == title || shown.rfind(title + ": ", 0) == 0;
+}
+
 Window search(Display *display, Window parent, const std::string &title)
 {
     Window root, up, *children = nullptr;
@@ -98,7 +107,7 @@ Window search(Display *display, Window parent, const std::string &title)
     for (unsigned i = 0; i < count && found == None; ++i) {
         char *name = nullptr;
         XWindowAttributes attributes;
-        if (XFetchName(display, children[i], &name) && name && title == name &&
+        if (XFetchName(display, children[i], &name) && titled(name, title) &&
             XGetWindowAttributes(display, children[i], &attributes) &&
             attributes.map_state == IsViewable)
             found = children[i];

@@ -46,7 +46,8 @@ Capture readArea(_XDisplay *display, unsigned long drawable, int x, int y, int w
 // Reads the whole window; an empty capture if it is gone, or not all on the screen.
 Capture readWindow(_XDisplay *display, unsigned long window);
 
-// A viewable window with this title, in the tree of windows below the root window; 0 if none.
+// A viewable window with this title (or this title, ": " and what it shows), in the tree of
+// windows below the root window; 0 if none.
 unsigned long findWindow(_XDisplay *display, const std::string &title);
 
 // Whether the capture shows one colour all over, or nothing.

@@ -8,6 +8,7 @@
 #include "scene/sceneConstants.h"
 #include "scene/sceneTable.h"
 #include "shaders/settingsTable.h"
+#include "shaders/shaderScene.h"
 #include "shaders/shaderSceneParts.h"
 #include "texture/textureFile.h"
 #include "texture/textureSlots.h"
@@ -127,11 +128,9 @@ EMSCRIPTEN_KEEPALIVE const FogUniforms *fogPageUniforms(int frameWidth)
     // The lens as initShaderScene makes it, and the camera and the eye as it places them.
     const glm::mat4 projection =
         glm::perspective(glm::radians(lensFieldOfViewDegrees), lensAspect, lensNear, lensFar);
-    const glm::mat4 modelView = cameraPlacement(settings);
-    const glm::vec4 eye = glm::inverse(modelView) * glm::vec4(0, 0, 0, 1);
     std::copy_n(glm::value_ptr(projection), 16, uniforms.projection);
-    std::copy_n(glm::value_ptr(modelView), 16, uniforms.modelView);
-    std::copy_n(glm::value_ptr(eye), 3, uniforms.eye);
+    std::copy_n(glm::value_ptr(cameraPlacement(settings)), 16, uniforms.modelView);
+    eyeOf(settings, uniforms.eye);
     uniforms.fogStart = settings.start;
     std::copy_n(settings.fogColor, 3, uniforms.fogColor);
     uniforms.fogEnd = settings.end;

@@ -42,12 +42,13 @@ std::string take(const std::string &option, FogSettings &into)
         std::string names;
         for (int i = 0; i < settingCount; ++i)
             names += std::string(i == 0 ? "" : " ") + settingsTable[i].name + "=";
-        return "unknown option " + option + "; the settings are " + names;
+        return "unknown option " + shownAsText(option) + "; the settings are " + names;
     }
     const std::string taken = equals == std::string::npos
                                   ? whatItTakes(*setting)
                                   : takeSetting(*setting, option.substr(equals + 1), into);
-    return taken.empty() ? "" : "bad value in " + option + ": " + name + "= takes " + taken;
+    return taken.empty() ? ""
+                         : "bad value in " + shownAsText(option) + ": " + name + "= takes " + taken;
 }
 
 // A JSON string: the table's texts hold no quote, backslash or control character.
@@ -61,6 +62,8 @@ std::string quoted(const std::string &text)
 FogSettings pageSettingsFromQuery()
 {
     FogSettings chosen;
+    // The fog's ends as the address last gave them, for a fault of the two together.
+    std::string givenStart, givenEnd;
     for (int i = 0, count = queryOptionCount(); i < count; ++i) {
         std::string option(static_cast<size_t>(queryOptionLength(i)) + 1, '\0');
         copyQueryOption(i, option.data(), static_cast<int>(option.size()));
@@ -68,9 +71,14 @@ FogSettings pageSettingsFromQuery()
         const std::string fault = take(option, chosen);
         if (!fault.empty())
             showQueryFault(fault.c_str());
+        else if (option.rfind("start=", 0) == 0)
+            givenStart = shownAsText(option);
+        else if (option.rfind("end=", 0) == 0)
+            givenEnd = shownAsText(option);
     }
     // A fog range that cannot be drawn is said, and both its ends keep their defaults.
-    const std::string fault = faultOfSettings(chosen, "");
+    const std::string fault = faultOfSettings(chosen, settingAsGiven("start", givenStart, ""),
+                                              settingAsGiven("end", givenEnd, ""));
     if (!fault.empty()) {
         showQueryFault(fault.c_str());
         const FogSettings defaults;
@@ -90,7 +98,8 @@ EMSCRIPTEN_KEEPALIVE const char *fogPageChange(const char *option)
     FogSettings changed = settings;
     answer = take(option, changed);
     if (answer.empty())
-        answer = faultOfSettings(changed, "");
+        answer = faultOfSettings(changed, "start=" + valueOf(*settingNamed("start"), changed),
+                                 "end=" + valueOf(*settingNamed("end"), changed));
     if (!answer.empty())
         return answer.c_str();
     settings = changed;
@@ -105,6 +114,25 @@ EMSCRIPTEN_KEEPALIVE const char *fogPageValue(const char *name)
     const Setting *setting = settingNamed(name);
     answer = setting ? valueOf(*setting, settings) : "";
     return answer.c_str();
+}
+
+// Where the eye stands with the page's camera, in scene units: "x,y,z".
+EMSCRIPTEN_KEEPALIVE const char *fogPageEye()
+{
+    float eye[3];
+    eyeOf(settings, eye);
+    answer = numberText(eye[0]) + "," + numberText(eye[1]) + "," + numberText(eye[2]);
+    return answer.c_str();
+}
+
+// After the browser has given back a lost WebGL context, which holds none of what the scene
+// made in it: makes the scene again, as the page shows it now, and draws it. Whether it could.
+EMSCRIPTEN_KEEPALIVE int fogPageRestore()
+{
+    if (!initShaderScene(settings))
+        return 0;
+    displayShaderScene();
+    return 1;
 }
 
 // The query that asks for what the page shows: the settings apart from their defaults, as
@@ -147,8 +175,8 @@ EMSCRIPTEN_KEEPALIVE const char *fogPageSettings()
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         answer += ",\"step\":" + numberText(setting.controlStep) + ",\"parts\":[";
         for (int part = 0; part < (setting.kind == SettingKind::triple ? 3 : 1); ++part)
-            answer += std::string(part == 0 ? "" : ",") + "{\"name\":" +
-                      quoted(setting.parts ? names.substr(2 * part, 1) : "") +
+            answer += std::string(part == 0 ? "" : ",") +
+                      "{\"name\":" + quoted(setting.parts ? names.substr(2 * part, 1) : "") +
                       ",\"least\":" + numberText(setting.control[part].least) +
                       ",\"most\":" + numberText(setting.control[part].most) + "}";
         answer += "]}";

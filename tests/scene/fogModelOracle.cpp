@@ -56,6 +56,21 @@ std::vector<const Surface *> paintingOrder()
     return order;
 }
 
+// The corner of the surface's grid of squares nearest to point: a corner worked out from a point
+// inside its square, without the rounding that would put a corner on the ground a hair below it,
+// where seen from an eye at ground height the path below ground jumps from nothing to the whole
+// length.
+Point onTheGrid(const Surface &surface, Point point)
+{
+    Point corner = point;
+    for (const char axis : {'x', 'y', 'z'}) {
+        const double low = coordinate(surface.low, axis);
+        coordinate(corner, axis) =
+            low + quadSide * std::round((coordinate(point, axis) - low) / quadSide);
+    }
+    return corner;
+}
+
 std::string number(double value)
 {
     char text[32];
@@ -77,7 +92,7 @@ Point eyeOf(const CameraPose &pose)
     return sceneOfEye(pose, {0, 0, 0});
 }
 
-RayHit hitAt(const CameraPose &pose, double x, double y, WindowSize window)
+RayHit hitAt(const CameraPose &pose, double x, double y, WindowSize window, Shown shown)
 {
     const double ndcX = 2 * x / window.width - 1, ndcY = 2 * y / window.height - 1;
     // The ray's direction, scaled so that each unit along it is a unit of depth in front of the
@@ -96,7 +111,11 @@ RayHit hitAt(const CameraPose &pose, double x, double y, WindowSize window)
         if (depth < lensNear || depth > lensFar)
             continue;
         const Point point = plus(eye, times(depth, ray));
-        if (isOn(*surface, point))
+        if (!isOn(*surface, point))
+            continue;
+        // The depth test passes only what is nearer than what the pixel holds (GL_LESS), so of
+        // two surfaces at the same depth the one painted first stays.
+        if (shown == Shown::paintedLast || !hit.surface || depth < hit.eyeDepth)
             hit = {surface, point, depth};
     }
     return hit;
@@ -115,16 +134,29 @@ double pathBelowGround(Point eye, Point point)
     return length * below / std::fabs(eye.y - point.y);
 }
 
-double fogCoordinateAt(const CameraPose &pose, const RayHit &hit, ModelCoordinate coordinate)
+double falloffAlong(Point eye, Point point, double falloff)
+{
+    const Point apart = minus(point, eye);
+    const double length = std::sqrt(dot(apart, apart));
+    // The mean of e^(-B (y - E_y)) along the segment, (1 - e^(-B D)) / (B D): expm1 keeps its
+    // digits as B D goes to 0, where 1 - exp(-B D) would lose them all, and the mean to 1.
+    const double rise = falloff * (point.y - eye.y);
+    const double mean = rise == 0 ? 1 : -std::expm1(-rise) / rise;
+    return length * std::exp(-falloff * eye.y) * mean;
+}
+
+double fogCoordinateAt(const CameraPose &pose, const RayHit &hit, const FogModel &model)
 {
     const Point eye = eyeOf(pose);
-    switch (coordinate) {
+    switch (model.coordinate) {
     case ModelCoordinate::depth:
         return hit.surface->inPit ? -hit.point.y : 0;
     case ModelCoordinate::distance:
         return hit.eyeDepth;
     case ModelCoordinate::path:
         return pathBelowGround(eye, hit.point);
+    case ModelCoordinate::falloff:
+        return falloffAlong(eye, hit.point, model.falloff);
     case ModelCoordinate::pathPerVertex: {
         // The quad is drawn as the triangles (0, 1, 2) and (0, 2, 3) of its corners, which lie
         // at texture coordinates (0, 0), (1, 0), (1, 1) and (0, 1); across each the corners'
@@ -134,7 +166,8 @@ double fogCoordinateAt(const CameraPose &pose, const RayHit &hit, ModelCoordinat
         const Point centre = pointAt(*hit.surface, hit.point, 1 - s, 1 - t);
         auto at = [&](int c) {
             return pathBelowGround(
-                eye, pointAt(*hit.surface, centre, cornerTexCoords[c].s, cornerTexCoords[c].t));
+                eye, onTheGrid(*hit.surface, pointAt(*hit.surface, centre, cornerTexCoords[c].s,
+                                                     cornerTexCoords[c].t)));
         };
         if (t <= s)
             return (1 - s) * at(0) + (s - t) * at(1) + t * at(2);
@@ -171,15 +204,16 @@ ExpectedPixel expectedPixel(const CameraPose &pose, const FogModel &model, Pixel
         return {true, {0, 0, 0}};
 
     const Rgb texel = hit.surface->picture == Picture::floor ? floor : wall;
-    return {true, blendedBy(texel, fogFactor(model, fogCoordinateAt(pose, hit, model.coordinate)))};
+    const double f = fogFactor(model, fogCoordinateAt(pose, hit, model));
+    return {true, blendedBy(texel, f, model.colour)};
 }
 
-Rgb blendedBy(Rgb texel, double f)
+Rgb blendedBy(Rgb texel, double f, Rgb fog)
 {
-    auto blend = [f](unsigned char colour, unsigned char fog) {
-        return static_cast<unsigned char>(std::lround(f * colour + (1 - f) * fog));
+    auto blend = [f](unsigned char colour, unsigned char pure) {
+        return static_cast<unsigned char>(std::lround(f * colour + (1 - f) * pure));
     };
-    return {blend(texel.r, fogColour.r), blend(texel.g, fogColour.g), blend(texel.b, fogColour.b)};
+    return {blend(texel.r, fog.r), blend(texel.g, fog.g), blend(texel.b, fog.b)};
 }
 
 } // namespace expected

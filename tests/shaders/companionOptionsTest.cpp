@@ -75,6 +75,11 @@ const GoodLine goodLines[] = {
          s.fogColor[2] = 1;
          s.pictures = FogPictures::white;
      })},
+    // strtof's rule: spaces before the number, and hexadecimal numbers, are taken.
+    {"LeadingSpaceAndHexadecimal", {"--tilt= 5", "--turn=0x10"}, with([](FogSettings &s) {
+         s.tiltDegrees = 5;
+         s.turnDegrees = 16;
+     })},
     {"LaterOptionWins", {"--coordinate=path", "--coordinate=distance"}, with([](FogSettings &s) {
          s.coordinate = FogCoordinate::distance;
      })},
@@ -155,6 +160,16 @@ const BadLine badLines[] = {
     {"ShiftOfFour", {"--shift=1,2,3,4"}, {"--shift=1,2,3,4", "X,Y,Z"}},
     {"StartAtEnd", {"--start=5", "--end=5"}, {"--start=", "--end=", "apart"}},
     {"BadAfterGood", {"--coordinate=path", "--turn=left"}, {"--turn=left"}},
+    {"TrailingSpace", {"--tilt=5 "}, {"--tilt=5 ", "a number"}},
+    {"Subnormal", {"--density=1e-40"}, {"--density=1e-40", "a number"}},
+    {"BeyondAFloat", {"--end=1e39"}, {"--end=1e39", "a number"}},
+    // Named as given, though the two are one float.
+    {"TwoNumbersOfOneFloat",
+     {"--start=16777216", "--end=16777217"},
+     {"--start=16777216 and --end=16777217 are both 16777216"}},
+    {"StartAtTheDefaultEnd", {"--start=10"}, {"--start=10 and --end=10 (the default)"}},
+    // A terminal's escape sequence is shown, not sent.
+    {"EscapeSequence", {"--tilt=\x1b[2J"}, {"--tilt=\\x1b[2J"}},
     {"NegativeFalloff", {"--falloff=-0.1"}, {"--falloff=-0.1", "a number, 0 or more"}},
     {"FogColourAboveOne", {"--fog-color=1,1.5,0"}, {"--fog-color=1,1.5,0", "each from 0 to 1"}},
     {"FogColourOfTwo", {"--fog-color=1,0"}, {"--fog-color=1,0", "R,G,B"}},
@@ -178,16 +193,44 @@ TEST_P(BadCommandLine, IsRefusedInOneLineThatNamesItAndWhatIsAccepted)
 INSTANTIATE_TEST_SUITE_P(Companion, BadCommandLine, testing::ValuesIn(badLines),
                          testing::PrintToStringParamName());
 
+// A value of any bytes is said in a line of printable text of a sensible length.
+TEST(BadCommandLines, AreSaidInPrintableTextCutToASensibleLength)
+{
+    std::string hostile = "--coordinate=";
+    for (int c = 1; c < 256; ++c)
+        hostile += static_cast<char>(c);
+    hostile += std::string(2000, 'x');
+    FogSettings settings;
+    std::string message;
+    ASSERT_EQ(parseCompanionOptions({hostile}, settings, message), Parsed::refused);
+    EXPECT_LT(message.size(), 300u) << message;
+    for (const char c : message)
+        EXPECT_TRUE(c >= 0x20 && c < 0x7f) << "byte " << int(static_cast<unsigned char>(c));
+    EXPECT_NE(message.find("--coordinate=\\x01\\x02"), std::string::npos) << message;
+    EXPECT_NE(message.find("(2268 bytes)"), std::string::npos) << message;
+}
+
+// The toolkit's options are left to it; the rest are the companion's, read before a display.
+TEST(CompanionArguments, LeaveTheToolkitsOptionsToIt)
+{
+    const char *given[] = {"volumetric-fog-shaders", "-display", ":1", "--tilt=5", "-sync",
+                           "-geometry", "300x300+0+0", "--view=split", "-iconic"};
+    std::vector<char *> argv;
+    for (const char *argument : given)
+        argv.push_back(const_cast<char *>(argument));
+    EXPECT_EQ(companionArguments(static_cast<int>(argv.size()), argv.data()),
+              (std::vector<std::string>{"--tilt=5", "--view=split"}));
+}
+
 TEST(CompanionHelp, ListsEveryOptionAndTheKeys)
 {
     FogSettings settings;
     std::string message;
     ASSERT_EQ(parseCompanionOptions({"--coordinate=path", "--help"}, settings, message),
               Parsed::help);
-    for (const char *option :
-         {"--coordinate=", "--fog=", "--start=", "--end=", "--density=", "--falloff=",
-          "--fog-color=", "--pictures=", "--view=", "--against=", "--tilt=", "--turn=",
-          "--shift=", "--help"})
+    for (const char *option : {"--coordinate=", "--fog=", "--start=", "--end=", "--density=",
+                               "--falloff=", "--fog-color=", "--pictures=", "--view=", "--against=",
+                               "--tilt=", "--turn=", "--shift=", "--help"})
         EXPECT_NE(message.find(option), std::string::npos) << option;
     EXPECT_NE(message.find(keysLine()), std::string::npos);
 }
@@ -210,9 +253,9 @@ TEST(CompanionKeys, EachChangesTheSettingsAndZeroGoesBackToTheStart)
     EXPECT_FALSE(applyKey('q', settings, start));
 
     // The coordinate goes round all five, in the shader's order.
-    for (const FogCoordinate next : {FogCoordinate::pathPerVertex, FogCoordinate::falloff,
-                                     FogCoordinate::depth, FogCoordinate::distance,
-                                     FogCoordinate::path}) {
+    for (const FogCoordinate next :
+         {FogCoordinate::pathPerVertex, FogCoordinate::falloff, FogCoordinate::depth,
+          FogCoordinate::distance, FogCoordinate::path}) {
         applyKey('c', settings, start);
         EXPECT_EQ(settings.coordinate, next);
     }
@@ -245,6 +288,22 @@ TEST(CompanionCommandLine, ABadOptionEndsItWithStatusTwoAndOneLine)
     else
         EXPECT_EQ(said, line);
     EXPECT_EQ(program.outputSoFar(), "");
+}
+
+// A bad option is refused with its line and status 2 before any display is asked for.
+TEST(CompanionCommandLine, ABadOptionIsRefusedWithStatusTwoWithoutADisplay)
+{
+    virtualDisplay();
+    ScratchFolder folder;
+    ChildProcess program(companionWith("--tilt=10x"), folder.path(), {"DISPLAY="});
+    EXPECT_TRUE(endedNormallyWithStatus(program.waitForExit(), 2));
+    EXPECT_NE(program.errorOutputSoFar().find("volumetric-fog-shaders: bad value in --tilt=10x: "
+                                              "--tilt= takes a number" +
+                                              lineEnd()),
+              std::string::npos)
+        << program.errorOutputSoFar();
+    EXPECT_EQ(program.errorOutputSoFar().find("display"), std::string::npos)
+        << program.errorOutputSoFar();
 }
 
 // Without a display to open, as in a terminal with no X server.

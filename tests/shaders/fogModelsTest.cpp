@@ -1,8 +1,9 @@
 // The shader companion's fog models, frame by frame on both of Mesa's drivers: each fog
-// coordinate through each fog function, from the program's camera, from straight above the pit
-// and from inside it, held pixel by pixel to the test's own ray cast; the invariants between
+// coordinate through each fog function, from the program's camera, from straight above the pit,
+// from inside it, with rays that run level and from behind the wall, held pixel by pixel to the
+// test's own ray cast, as are other fog colours and white pictures; the invariants between
 // models that hold exactly; the distance and exponential fog held to Mesa's own fixed-function
-// fog, drawn by a test program; and a key that changes the model between frames, which changes
+// fog, drawn by a test program; and keys that change the model between frames, which change
 // uniforms alone.
 
 #include "tests/fixedFunction/fixedFunctionProgram.h"
@@ -60,11 +61,12 @@ ProgramOptions companionWith(const std::vector<std::string> &arguments)
 
 const char *optionName(ModelCoordinate coordinate)
 {
-    const char *names[] = {"depth", "distance", "path", "path-per-vertex"};
+    const char *names[] = {"depth", "distance", "path", "path-per-vertex", "falloff"};
     return names[static_cast<int>(coordinate)];
 }
 
-// The companion's options for a model.
+// The companion's options for a model: the falloff with the coordinate that takes it, and the
+// fog's colour where it is not the default.
 std::vector<std::string> optionsOf(const FogModel &model)
 {
     const char *functions[] = {"linear", "exp", "exp2"};
@@ -72,9 +74,21 @@ std::vector<std::string> optionsOf(const FogModel &model)
     std::snprintf(range, sizeof range, "--start=%g --end=%g", model.start, model.end);
     std::snprintf(density, sizeof density, "--density=%g", model.density);
     const std::string both = range;
-    return {std::string("--coordinate=") + optionName(model.coordinate),
-            std::string("--fog=") + functions[static_cast<int>(model.function)],
-            both.substr(0, both.find(' ')), both.substr(both.find(' ') + 1), density};
+    std::vector<std::string> options = {
+        std::string("--coordinate=") + optionName(model.coordinate),
+        std::string("--fog=") + functions[static_cast<int>(model.function)],
+        both.substr(0, both.find(' ')), both.substr(both.find(' ') + 1), density};
+    char option[64];
+    if (model.coordinate == ModelCoordinate::falloff) {
+        std::snprintf(option, sizeof option, "--falloff=%g", model.falloff);
+        options.push_back(option);
+    }
+    if (!(model.colour == fogColour)) {
+        std::snprintf(option, sizeof option, "--fog-color=%g,%g,%g", model.colour.r / 255.0,
+                      model.colour.g / 255.0, model.colour.b / 255.0);
+        options.push_back(option);
+    }
+    return options;
 }
 
 struct NamedPose {
@@ -87,13 +101,40 @@ void PrintTo(const NamedPose &pose, std::ostream *out)
     *out << pose.name;
 }
 
-// The program's camera; looking straight down into the pit from 15 units above ground; and from
-// inside the pit, 5 units down, turned 20 degrees about its axis and looking a little up.
+// The tilt that makes the ray through the middles of the pixels of the row just above the
+// window's middle run level: down by the angle that row's ray makes with the lens's axis.
+const double levelRowTiltDegrees =
+    std::atan(1.0 / windowSide * std::tan(lensFieldOfViewDegrees / 2 * std::acos(-1.0) / 180)) *
+    180 / std::acos(-1.0);
+
+// The row of pixels whose rays run level from levelRowTiltDegrees.
+constexpr int levelRow = windowSide / 2 - 1;
+
+// The program's camera; looking straight down into the pit from 15 units above ground; from
+// inside the pit, 5 units down, turned 20 degrees about its axis and looking a little up (its
+// sides hide the ground beyond them); with the eye at ground height, 30 units from the wall and
+// looking level, where the rays near the window's middle run nearly level; looking with one row
+// of level rays at the wall from 5 units above ground, and at the pit's back from 5 units down in
+// it; and turned round behind the wall, looking down over it onto the ground beyond, where the
+// wall hides what is painted after it.
 const NamedPose poses[] = {
     {"ProgramsCamera", CameraPose()},
     {"StraightDown", {90, 0, {0, 5, -15}}},
     {"EyeInThePit", {-10, 20, {0, 5, -14}}},
+    {"EyeAtGroundHeight", {0, 0, {0, 0, -30}}},
+    {"LevelRowOnTheWall", {levelRowTiltDegrees, 0, {0, -5, -30}}},
+    {"LevelRowInThePit", {levelRowTiltDegrees, 0, {0, 5, -15}}},
+    {"BehindTheWall", {40, 180, {0, -5, -38}}},
 };
+
+CameraPose poseNamed(const std::string &name)
+{
+    for (const NamedPose &pose : poses)
+        if (pose.name == name)
+            return pose.pose;
+    ADD_FAILURE() << "no pose " << name;
+    return {};
+}
 
 std::vector<std::string> optionsOf(const FogModel &model, const CameraPose &pose)
 {
@@ -104,6 +145,8 @@ std::vector<std::string> optionsOf(const FogModel &model, const CameraPose &pose
 }
 
 // Fog that leaves a gradient over the lengths the coordinates take in this scene, 0 to about 45.
+// The falloff coordinate's density falls to a third of the ground's at the top of the wall and
+// rises to nearly twice it at the pit's floor, and takes values of 2 to 45 here.
 FogModel modelOf(ModelCoordinate coordinate, ModelFunction function)
 {
     FogModel model;
@@ -112,13 +155,16 @@ FogModel modelOf(ModelCoordinate coordinate, ModelFunction function)
     model.start = 2;
     model.end = 30;
     model.density = function == ModelFunction::exp ? 0.08 : 0.05;
+    model.falloff = 0.06;
     return model;
 }
 
 // Whether every pixel that the oracle can tell shows its colour within the frame tests'
-// tolerance; says how many could be told and where the first that does not lies.
+// tolerance, for the flat pictures floor and wall; says how many could be told and where the
+// first that does not lies.
 testing::AssertionResult showsTheModel(const Capture &frame, const CameraPose &pose,
-                                       const FogModel &model)
+                                       const FogModel &model, Rgb floor = fixtureFloor,
+                                       Rgb wall = fixtureWall)
 {
     if (frame.width != windowSide || frame.height != windowSide)
         return testing::AssertionFailure() << "a frame of " << frame.width << " x " << frame.height;
@@ -126,8 +172,7 @@ testing::AssertionResult showsTheModel(const Capture &frame, const CameraPose &p
     std::string first;
     for (int row = 0; row < frame.height; ++row) {
         for (int column = 0; column < frame.width; ++column) {
-            const ExpectedPixel expected =
-                expectedPixel(pose, model, {column, row}, fixtureFloor, fixtureWall);
+            const ExpectedPixel expected = expectedPixel(pose, model, {column, row}, floor, wall);
             if (!expected.told)
                 continue;
             ++told;
@@ -171,13 +216,142 @@ std::string nameOfModelFrame(const testing::TestParamInfo<ModelFrame::ParamType>
 
 INSTANTIATE_TEST_SUITE_P(
     Companion, ModelFrame,
-    testing::Combine(testing::ValuesIn(drivers),
-                     testing::Values(ModelCoordinate::depth, ModelCoordinate::distance,
-                                     ModelCoordinate::path, ModelCoordinate::pathPerVertex),
-                     testing::Values(ModelFunction::linear, ModelFunction::exp,
-                                     ModelFunction::exp2),
-                     testing::ValuesIn(poses)),
+    testing::Combine(
+        testing::ValuesIn(drivers),
+        testing::Values(ModelCoordinate::depth, ModelCoordinate::distance, ModelCoordinate::path,
+                        ModelCoordinate::pathPerVertex, ModelCoordinate::falloff),
+        testing::Values(ModelFunction::linear, ModelFunction::exp, ModelFunction::exp2),
+        testing::ValuesIn(poses)),
     nameOfModelFrame);
+
+// The poses show what they are there for, as the ray cast gives each pixel: rays that run level,
+// and surfaces that hide others painted after them.
+struct PoseShows {
+    size_t level = 0;  // told pixels whose ray rises or falls by less than the rise given
+    size_t hiding = 0; // told pixels where the nearest surface is not the one painted last
+};
+
+PoseShows whatShows(const CameraPose &pose, double rise = 0)
+{
+    const FogModel model = modelOf(ModelCoordinate::falloff, ModelFunction::linear);
+    const Point eye = eyeOf(pose);
+    PoseShows shows;
+    for (int row = 0; row < windowSide; ++row) {
+        for (int column = 0; column < windowSide; ++column) {
+            const double x = column + 0.5, y = windowSide - (row + 0.5);
+            const RayHit hit = hitAt(pose, x, y);
+            if (!hit.surface ||
+                !expectedPixel(pose, model, {column, row}, fixtureFloor, fixtureWall).told)
+                continue;
+            shows.level += std::fabs(hit.point.y - eye.y) < rise;
+            shows.hiding +=
+                hitAt(pose, x, y, openingWindow, Shown::paintedLast).surface != hit.surface;
+        }
+    }
+    return shows;
+}
+
+// The eye at ground height sees the ground edge on; the rays that meet the wall and the pit's
+// back within a few rows of the window's middle rise or fall by less than 0.2 over 30 units.
+TEST(ModelPose, EyeAtGroundHeightStandsExactlyThereAndSeesNearlyLevelRays)
+{
+    const CameraPose pose = poseNamed("EyeAtGroundHeight");
+    EXPECT_EQ(eyeOf(pose).y, 0);
+    EXPECT_GT(whatShows(pose, 0.2).level, size_t(2 * windowSide));
+}
+
+// One row of rays runs level, to well within a millionth of a unit, where (1 - e^(-B D)) / (B D)
+// worked out as it stands in floats is nothing but rounding; the row meets the wall or the pit's
+// back, not an edge.
+TEST(ModelPose, LevelRowsShowARowOfToldPixelsWhoseRaysRunLevel)
+{
+    for (const char *name : {"LevelRowOnTheWall", "LevelRowInThePit"}) {
+        const CameraPose pose = poseNamed(name);
+        const Point eye = eyeOf(pose);
+        EXPECT_GT(whatShows(pose, 1e-6).level, size_t(windowSide / 2)) << name;
+        const RayHit middle = hitAt(pose, windowSide / 2, windowSide - (levelRow + 0.5));
+        ASSERT_TRUE(middle.surface) << name;
+        EXPECT_NEAR(middle.point.y, eye.y, 1e-6) << name;
+    }
+    EXPECT_LT(eyeOf(poseNamed("LevelRowInThePit")).y, 0);
+    EXPECT_GT(eyeOf(poseNamed("LevelRowOnTheWall")).y, 0);
+}
+
+// With the depth test on, the nearest surface shows; at these told pixels the surface painted
+// last, which would show without it, is another.
+TEST(ModelPose, BehindTheWallAndInThePitTheNearestSurfaceIsNotAlwaysTheOnePaintedLast)
+{
+    EXPECT_GT(whatShows(poseNamed("BehindTheWall")).hiding, size_t(windowSide * windowSide / 10));
+    EXPECT_GT(whatShows(poseNamed("EyeInThePit")).hiding, size_t(windowSide * windowSide / 20));
+    EXPECT_GT(whatShows(poseNamed("LevelRowInThePit")).hiding, 1000u);
+    EXPECT_EQ(whatShows(poseNamed("ProgramsCamera")).hiding, 0u);
+}
+
+// Frames in another fog colour and with the pictures drawn white, held to the ray cast like the
+// models' frames.
+struct ColourCase {
+    const char *name;
+    FogModel model;
+    const char *pose;
+    const char *pictures; // --pictures, or null for the default
+};
+
+void PrintTo(const ColourCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+FogModel inColour(FogModel model, Rgb colour)
+{
+    model.colour = colour;
+    return model;
+}
+
+const Rgb white = {255, 255, 255};
+
+const ColourCase colourCases[] = {
+    {"BlueFogFalloffExp",
+     inColour(modelOf(ModelCoordinate::falloff, ModelFunction::exp), {51, 102, 204}),
+     "ProgramsCamera", nullptr},
+    {"YellowFogDepthLinear",
+     inColour(modelOf(ModelCoordinate::depth, ModelFunction::linear), {204, 204, 51}),
+     "EyeInThePit", nullptr},
+    {"WhitePicturesFalloffLinear", modelOf(ModelCoordinate::falloff, ModelFunction::linear),
+     "ProgramsCamera", "white"},
+    {"WhitePicturesBlueFogPathExp2FromBehindTheWall",
+     inColour(modelOf(ModelCoordinate::path, ModelFunction::exp2), {51, 102, 204}), "BehindTheWall",
+     "white"},
+    {"WhitePicturesDistanceExpInThePit", modelOf(ModelCoordinate::distance, ModelFunction::exp),
+     "LevelRowInThePit", "white"},
+    {"ShippedPicturesAreThePictureFiles", modelOf(ModelCoordinate::falloff, ModelFunction::exp2),
+     "EyeInThePit", "shipped"},
+};
+
+class ModelFrameColours : public testing::TestWithParam<std::tuple<std::string, ColourCase>> {};
+
+TEST_P(ModelFrameColours, ShowsEachPixelAsTheRayCastGivesIt)
+{
+    const auto &[driver, c] = GetParam();
+    const std::vector<std::string> environment = choosingDriver(driver);
+    ASSERT_FALSE(HasFailure());
+    const CameraPose pose = poseNamed(c.pose);
+    std::vector<std::string> options = optionsOf(c.model, pose);
+    if (c.pictures)
+        options.push_back(std::string("--pictures=") + c.pictures);
+    const Capture frame = frameOf(companionWith(options), environment);
+    ASSERT_FALSE(HasFailure());
+    // White pictures are white whatever the files hold; the files hold the flat pictures.
+    const bool whitePictures = c.pictures && std::string(c.pictures) == "white";
+    EXPECT_TRUE(showsTheModel(frame, pose, c.model, whitePictures ? white : fixtureFloor,
+                              whitePictures ? white : fixtureWall));
+}
+
+INSTANTIATE_TEST_SUITE_P(Companion, ModelFrameColours,
+                         testing::Combine(testing::ValuesIn(drivers),
+                                          testing::ValuesIn(colourCases)),
+                         [](const auto &named) {
+                             return std::get<0>(named.param) + std::get<1>(named.param).name;
+                         });
 
 // The invariants, on each driver.
 class ModelInvariant : public testing::TestWithParam<std::string> {
@@ -255,10 +429,12 @@ TEST_P(ModelInvariant, FogEndingBeyondEveryCoordinateGivesTheUnfoggedFrame)
         if (pose.name == poses[0].name) {
             EXPECT_EQ(unfogged.at(floor.column, floor.row), fixtureFloor);
         }
-        for (const char *coordinate : {"depth", "distance", "path", "path-per-vertex"}) {
+        for (const char *coordinate : {"depth", "distance", "path", "path-per-vertex", "falloff"}) {
             std::vector<std::string> options = optionsOf(pose.pose);
             options.insert(options.end(), {std::string("--coordinate=") + coordinate, "--start=999",
                                            "--end=1000"});
+            if (std::string(coordinate) == "falloff")
+                options.push_back("--falloff=0.1");
             const Capture frame = companionFrame(options);
             ASSERT_FALSE(HasFailure());
             EXPECT_TRUE(matchesPixelForPixel(frame, unfogged))
@@ -274,11 +450,14 @@ TEST_P(ModelInvariant, SplitHalvesAreTheTwoSingleFramesHalves)
     struct Pair {
         const char *left, *right;
         CameraPose pose;
+        std::vector<std::string> options;
     };
-    for (const Pair &pair : {Pair{"depth", "path", poses[0].pose},
-                             Pair{"distance", "path-per-vertex", poses[2].pose}}) {
-        std::vector<std::string> leftOptions = optionsOf(pair.pose), rightOptions = leftOptions,
-                                 splitOptions = leftOptions;
+    for (const Pair &pair : {Pair{"depth", "path", poses[0].pose, {}},
+                             Pair{"distance", "path-per-vertex", poses[2].pose, {}},
+                             Pair{"path", "falloff", poses[0].pose, {"--falloff=0.1"}}}) {
+        std::vector<std::string> leftOptions = optionsOf(pair.pose);
+        leftOptions.insert(leftOptions.end(), pair.options.begin(), pair.options.end());
+        std::vector<std::string> rightOptions = leftOptions, splitOptions = leftOptions;
         leftOptions.push_back(std::string("--coordinate=") + pair.left);
         rightOptions.push_back(std::string("--coordinate=") + pair.right);
         splitOptions.insert(splitOptions.end(), {"--view=split", leftOptions.back(),
@@ -450,24 +629,49 @@ TEST(CompanionKeyChange, UsesNoProcessorTimeOnceTheChangeIsDrawn)
     EXPECT_TRUE(program.process.running());
 }
 
+// Keys that change what the frame shows, each from options where the change shows.
+struct KeyCase {
+    const char *name;
+    std::vector<std::string> options;
+    char key;
+};
+
+void PrintTo(const KeyCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+const KeyCase keyCases[] = {
+    // The fog function goes from linear to exponential, and the pit's fog with it.
+    {"FogFunction", {}, 'f'},
+    // The falloff coordinate's density falls off faster or slower with height; at a falloff of
+    // 0.1 it takes values of about 10 to 45 from the program's camera.
+    {"FalloffUp", {"--coordinate=falloff", "--falloff=0.1", "--end=60"}, 'h'},
+    {"FalloffDown", {"--coordinate=falloff", "--falloff=0.1", "--end=60"}, 'H'},
+    // The flat pictures give way to white ones.
+    {"Pictures", {}, 'p'},
+};
+
+class CompanionKeyChanges : public testing::TestWithParam<KeyCase> {};
+
 // A key pressed between two frames changes uniforms alone: the calls between the frames set
 // uniforms and nothing else, and the one frame drawn after it makes the first frame's calls.
-TEST(CompanionKeyChange, SetsOnlyUniformsBetweenFramesAndRedrawsWithTheFirstFramesCalls)
+TEST_P(CompanionKeyChanges, SetOnlyUniformsBetweenFramesAndRedrawWithTheFirstFramesCalls)
 {
+    const KeyCase &key = GetParam();
     ScratchFolder folder;
     writeFlatTextures(folder, fixtureFloor, fixtureWall);
     const std::string trace = folder.file("keys.trace");
     {
         // apitrace's wrapper keeps a copy of each string it hands the program and never frees it.
         ProgramWindow traced(folder.path(),
-                             companionWith({})
+                             companionWith(key.options)
                                  .withEnvironment({asanOptionsWith("detect_leaks=0")})
                                  .withWrapper({"apitrace", "trace", "-o", trace}));
         ASSERT_TRUE(traced.windowAppeared());
         FinishedFrame first, second;
         const Capture before = traced.frameWhen([&](const Capture &c) { return first.take(c); });
-        // The fog function goes from linear to exponential, and the pit's fog with it.
-        pressKey(traced.window, 'f');
+        pressKey(traced.window, key.key);
         traced.frameWhen(
             [&](const Capture &c) { return second.take(c) && !(c.pixels == before.pixels); });
         ASSERT_FALSE(HasFailure());
@@ -496,11 +700,14 @@ TEST(CompanionKeyChange, SetsOnlyUniformsBetweenFramesAndRedrawsWithTheFirstFram
     ASSERT_GE(frames.size(), 2u);
     for (const std::vector<std::string> &frame : frames)
         EXPECT_EQ(frame, frames.front());
-    EXPECT_FALSE(between.empty()) << "no call between the frames changed the fog function";
+    EXPECT_FALSE(between.empty()) << "no call between the frames made the change";
     EXPECT_EQ(framesAfterTheChange, 1u) << "the key must redraw once";
     for (const std::string &name : between)
         EXPECT_EQ(name.rfind("glUniform", 0), 0u) << name << " between two frames";
 }
+
+INSTANTIATE_TEST_SUITE_P(Companion, CompanionKeyChanges, testing::ValuesIn(keyCases),
+                         testing::PrintToStringParamName());
 
 // A learner can copy each shader file as it stands: on the desktop the driver compiles the files
 // themselves, version line and all. Mesa writes each shader it compiles to MESA_SHADER_DUMP_PATH,

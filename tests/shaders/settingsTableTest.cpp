@@ -3,8 +3,8 @@
 // GLSL's named choices are the table's, in its order, and the function that both of the lesson's
 // stages need is the same in both.
 
-#include "shaders/companionOptions.h"
 #include "shaders/settingsTable.h"
+#include "shaders/companionOptions.h"
 
 #include "tests/support/text.h"
 
@@ -246,7 +246,8 @@ std::string functionText(const std::string &source, const std::string &signature
 // fragment, by the same lines.
 TEST(ShaderFunctions, PathBelowGroundIsTheSameInBothStages)
 {
-    const std::string vertex = functionText(shaderFile("fog.vert"), "float pathBelowGround(vec3 p)");
+    const std::string vertex =
+        functionText(shaderFile("fog.vert"), "float pathBelowGround(vec3 p)");
     const std::string fragment =
         functionText(shaderFile("fog.frag"), "float pathBelowGround(vec3 p)");
     ASSERT_NE(vertex, "");

@@ -53,6 +53,10 @@
 // the order given:
 //   --keys ID=KEY[,KEY]...   focuses the element ID and presses each key (ArrowDown, End, ...)
 //   --click ID=FRACTION      clicks the element ID at that fraction of its width, halfway down
+//   --drag ID=FROM:TO:MOVES  presses the mouse on the element ID at the fraction FROM of its
+//                            width, moves it to TO in MOVES even moves, and lets go there
+//   --evaluate EXPRESSION    runs the script in the page, and waits for its promise if it is one
+//                            (to lose the page's WebGL context, or to wait a while)
 // each followed by two animation frames, for the browser to show what the page drew. The report
 // also has
 //   url URL                  the page's address after them
@@ -381,6 +385,30 @@ export async function clickAt(browser, sessionId, id, fraction) {
       sessionId);
 }
 
+// Presses the mouse on the element at the fraction from of its width, halfway down, moves it to
+// the fraction to in even moves, and lets go there, as a hand dragging a slider does.
+export async function dragAlong(browser, sessionId, id, { from, to, moves }) {
+  const box = await evaluate(browser, sessionId, `(() => {
+      const e = document.getElementById(${JSON.stringify(id)});
+      e.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+      const r = e.getBoundingClientRect();
+      return { left: r.left, width: r.width, y: r.top + r.height / 2 };
+    })()`);
+  const at = (fraction) => box.left + box.width * fraction;
+  const { y } = box;
+  await browser.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: at(from), y }, sessionId);
+  await browser.send('Input.dispatchMouseEvent',
+    { type: 'mousePressed', x: at(from), y, button: 'left', buttons: 1, clickCount: 1 },
+    sessionId);
+  for (let move = 1; move <= moves; ++move)
+    await browser.send('Input.dispatchMouseEvent',
+      { type: 'mouseMoved', x: at(from + (to - from) * move / moves), y, button: 'left',
+        buttons: 1 }, sessionId);
+  await browser.send('Input.dispatchMouseEvent',
+    { type: 'mouseReleased', x: at(to), y, button: 'left', buttons: 0, clickCount: 1 },
+    sessionId);
+}
+
 // Waits for two animation frames: the browser has then shown what the page drew before them.
 export async function twoFrames(browser, sessionId) {
   await evaluate(browser, sessionId, `new Promise((done) =>
@@ -460,7 +488,11 @@ async function main() {
     } else if (option === '--click') {
       const [id, fraction] = pair();
       options.actions.push({ id, fraction: Number(fraction) });
-    }
+    } else if (option === '--drag') {
+      const [id, path] = pair();
+      const [from, to, moves] = path.split(':').map(Number);
+      options.actions.push({ id, drag: { from, to, moves } });
+    } else if (option === '--evaluate') options.actions.push({ expression: value() });
     else if (option === '--no-picture') options.pictures[value()] = null;
     else if (option === '--picture') {
       const [name, path] = pair();
@@ -532,6 +564,8 @@ async function main() {
     const countsByTheMark = options.counted ? await callCounts() : null;
     for (const action of options.actions) {
       if (action.keys) await pressKeys(browser, session, action.id, action.keys);
+      else if (action.drag) await dragAlong(browser, session, action.id, action.drag);
+      else if (action.expression !== undefined) await evaluate(browser, session, action.expression);
       else await clickAt(browser, session, action.id, action.fraction);
       await twoFrames(browser, session);
     }

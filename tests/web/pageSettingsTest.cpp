@@ -296,7 +296,7 @@ TEST_F(PageSettings, SaysWhyAChangeIsRefusedAndKeepsTheFrameBeforeIt)
     const PageReport used = opened("", {"--keys", keys}, &fault);
     ASSERT_TRUE(used.isShown("canvas"));
     EXPECT_TRUE(used.isShown("control-fault"));
-    EXPECT_NE(fault["control-fault"].find("start= and end= are both 10"), std::string::npos)
+    EXPECT_NE(fault["control-fault"].find("start=10 and end=10 are both 10"), std::string::npos)
         << fault["control-fault"];
     EXPECT_EQ(queryOf(used.url), "start=9.5");
 
@@ -355,7 +355,18 @@ const BadQuery badQueries[] = {
     {"TiltNotANumber", "tilt=steep", "bad value in tilt=steep: tilt= takes a number", ""},
     {"ShiftOfTwoNumbers", "shift=1,2", "bad value in shift=1,2: shift= takes three numbers", ""},
     {"NegativeDensity", "fog=exp&density=-1", "density= takes a number, 0 or more", "fog=exp"},
-    {"StartAtTheEnd", "start=10", "start= and end= are both 10", ""},
+    {"StartAtTheEnd", "start=10", "start=10 and end=10 (the default) are both 10", ""},
+    // Two numbers of one float, named as the address gives them.
+    {"TwoNumbersOfOneFloat",
+     "end=16777217&start=16777216",
+     "start=16777216 and end=16777217 are both 16777216",
+     ""},
+    // A NUL ends no value early.
+    {"NumberWithANul", "tilt=5%00junk", "bad value in tilt=5\\x00junk: tilt= takes a number", ""},
+    {"ChoiceWithANul",
+     "coordinate=path%00x",
+     "bad value in coordinate=path\\x00x: coordinate= takes depth",
+     ""},
     {"UnknownName", "coordinate=path&colour=blue", "unknown option colour=blue", "coordinate=path"},
 };
 

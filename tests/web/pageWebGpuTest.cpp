@@ -177,7 +177,7 @@ const char *optionName(ModelCoordinate coordinate)
 }
 
 struct OraclePose {
-    const char *name, *query;
+    const char *name;
     CameraPose pose;
 };
 
@@ -186,19 +186,30 @@ void PrintTo(const OraclePose &pose, std::ostream *out)
     *out << pose.name;
 }
 
-// Cameras from which the surface painted last, which the ray cast shows, is the nearest, which
-// the depth test shows. From inside the pit it is not: there the cast and the frame part at the
-// top of the frame, some 17,000 pixels.
+// The program's camera, straight down into the pit, from inside it, from the ground's height
+// (where every ray to the ground runs level) and from behind the wall, whose back is nearest.
 const OraclePose oraclePoses[] = {
-    {"ProgramsCamera", "", CameraPose()},
-    {"StraightDown", "&tilt=90&turn=0&shift=0,5,-15", {90, 0, {0, 5, -15}}},
+    {"ProgramsCamera", CameraPose()},
+    {"StraightDown", {90, 0, {0, 5, -15}}},
+    {"EyeInThePit", {-10, 20, {0, 5, -14}}},
+    {"EyeAtGroundHeight", {0, 0, {0, 0, -30}}},
+    {"BehindTheWall", {40, 180, {0, -5, -38}}},
 };
+
+// The pose as the page's address gives it: "&tilt=...&turn=...&shift=...".
+std::string queryOf(const CameraPose &pose)
+{
+    std::string query;
+    for (const std::string &option : optionsOf(pose))
+        query += "&" + option.substr(2);
+    return query;
+}
 
 class PageWebGpuOracle : public PageWebGpu, public testing::WithParamInterface<OraclePose> {};
 
 // On flat pictures, whose every texel is one colour, each pixel the ray cast can tell (away from
 // edges) shows within a level the colour it works out, for each coordinate through each
-// function.
+// function: the nearest surface, fogged.
 TEST_P(PageWebGpuOracle, ShowsEachPixelAsTheRayCastGivesItWithinALevel)
 {
     writeFlatTextures(folder, fixtureFloor, fixtureWall);
@@ -209,7 +220,7 @@ TEST_P(PageWebGpuOracle, ShowsEachPixelAsTheRayCastGivesItWithinALevel)
     std::vector<std::string> queries;
     for (const ModelCoordinate coordinate :
          {ModelCoordinate::depth, ModelCoordinate::distance, ModelCoordinate::path,
-          ModelCoordinate::pathPerVertex})
+          ModelCoordinate::pathPerVertex, ModelCoordinate::falloff})
         for (const ModelFunction function :
              {ModelFunction::linear, ModelFunction::exp, ModelFunction::exp2}) {
             FogModel model;
@@ -219,12 +230,12 @@ TEST_P(PageWebGpuOracle, ShowsEachPixelAsTheRayCastGivesItWithinALevel)
             model.end = 30;
             model.density = function == ModelFunction::exp ? 0.08 : 0.05;
             models.push_back(model);
-            char numbers[96];
-            std::snprintf(numbers, sizeof numbers, "&start=%g&end=%g&density=%g", model.start,
-                          model.end, model.density);
+            char numbers[128];
+            std::snprintf(numbers, sizeof numbers, "&start=%g&end=%g&density=%g&falloff=%g",
+                          model.start, model.end, model.density, model.falloff);
             queries.push_back(std::string("api=webgpu&coordinate=") + optionName(coordinate) +
                               "&fog=" + functions[static_cast<int>(function)] + numbers +
-                              GetParam().query);
+                              queryOf(GetParam().pose));
         }
     const std::vector<DrawnFrame> frames = framesAt(queries, pictures);
     for (size_t i = 0; i < models.size(); ++i) {

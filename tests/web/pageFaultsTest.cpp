@@ -1,0 +1,219 @@
+// What the page says about its frame and how it holds up, in a real browser: the split view's
+// halves named above the frame, the difference view's legend, the eye beside the camera's
+// controls and the controls that what is shown does not use greyed out; a lost WebGL context
+// said in place of the frame and drawn again once it is back; the address after a burst of
+// changes and after a reload of numbers that six digits would round; a percent-encoded address;
+// and a slider dragged, which draws while it moves.
+
+#include "tests/scene/fogModelOracle.h"
+#include "tests/support/frameDifference.h"
+#include "tests/web/pageInBrowser.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace expected;
+
+namespace {
+
+class PageSays : public WebPageTest {
+  protected:
+    PageReport opened(const std::string &query, std::vector<std::string> options = {},
+                      std::map<std::string, std::string> *texts = nullptr)
+    {
+        if (!query.empty())
+            options.insert(options.begin(), {"--query", query});
+        return openPage(webPage, options, texts);
+    }
+};
+
+std::string queryOf(const std::string &url)
+{
+    const size_t mark = url.find('?');
+    return mark == std::string::npos ? "" : url.substr(mark + 1);
+}
+
+// Which controls can be used in each state: what the state shows uses them.
+struct InUse {
+    const char *name;
+    std::string query;
+    std::vector<std::string> enabled, disabled;
+};
+
+void PrintTo(const InUse &use, std::ostream *out)
+{
+    *out << use.name;
+}
+
+const InUse inUse[] = {
+    {"LinearSingle",
+     "",
+     {"control-coordinate", "control-start", "control-end", "control-tilt", "control-shift-z"},
+     {"control-against", "control-density", "control-falloff"}},
+    {"ExpSplit",
+     "fog=exp&view=split",
+     {"control-against", "control-density"},
+     {"control-start", "control-end", "control-falloff"}},
+    {"FalloffExp2",
+     "coordinate=falloff&fog=exp2",
+     {"control-falloff", "control-density"},
+     {"control-against", "control-start", "control-end"}},
+    {"FalloffAgainstInTheDifference",
+     "against=falloff&view=difference",
+     {"control-falloff", "control-against", "control-start"},
+     {"control-density"}},
+};
+
+class PageControls : public PageSays, public testing::WithParamInterface<InUse> {};
+
+// A control is live exactly where the state shown uses it.
+TEST_P(PageControls, AreGreyedOutWhereWhatIsShownDoesNotUseThem)
+{
+    std::map<std::string, std::string> states;
+    for (const std::vector<std::string> *ids : {&GetParam().enabled, &GetParam().disabled})
+        for (const std::string &id : *ids)
+            states[id] = "";
+    std::vector<std::string> options;
+    std::string expression = "JSON.stringify({";
+    for (const auto &[id, unused] : states)
+        expression += "'" + id + "': document.getElementById('" + id + "').disabled,";
+    expression += "})";
+    // The states are read into an element of the page's, which the report then gives.
+    options = {"--evaluate",
+               "document.body.insertAdjacentHTML('beforeend', '<pre id=\"states\">' + " +
+                   expression + " + '</pre>')"};
+    std::map<std::string, std::string> texts = {{"states", ""}};
+    const PageReport report = opened(GetParam().query, options, &texts);
+    ASSERT_TRUE(report.isShown("canvas")) << report.text;
+    for (const std::string &id : GetParam().enabled)
+        EXPECT_NE(texts["states"].find("\"" + id + "\":false"), std::string::npos)
+            << id << " in " << texts["states"];
+    for (const std::string &id : GetParam().disabled)
+        EXPECT_NE(texts["states"].find("\"" + id + "\":true"), std::string::npos)
+            << id << " in " << texts["states"];
+}
+
+INSTANTIATE_TEST_SUITE_P(Page, PageControls, testing::ValuesIn(inUse),
+                         testing::PrintToStringParamName());
+
+// Above the split view's frame, which half is which; beside the difference view's, what its
+// colours and numbers measure; beside the camera's controls, where the eye stands.
+TEST_F(PageSays, WhichHalfIsWhichWhatTheDifferenceMeasuresAndWhereTheEyeIs)
+{
+    std::map<std::string, std::string> texts = {
+        {"left-half", ""}, {"right-half", ""}, {"eye-position", ""}, {"difference-legend", ""}};
+    const PageReport split =
+        opened("coordinate=falloff&against=path&view=split&tilt=20", {}, &texts);
+    ASSERT_TRUE(split.isShown("canvas"));
+    EXPECT_TRUE(split.isShown("halves"));
+    EXPECT_EQ(texts["left-half"], "left: falloff");
+    EXPECT_EQ(texts["right-half"], "right: path");
+    EXPECT_FALSE(split.isShown("difference-legend"));
+    CameraPose pose;
+    pose.tiltDegrees = 20;
+    const Point eye = eyeOf(pose);
+    float x, y, z;
+    ASSERT_EQ(
+        std::sscanf(texts["eye-position"].c_str(), "The eye stands at (%f, %f, %f)", &x, &y, &z), 3)
+        << texts["eye-position"];
+    EXPECT_NEAR(x, eye.x, 1e-4);
+    EXPECT_NEAR(y, eye.y, 1e-4);
+    EXPECT_NEAR(z, eye.z, 1e-4);
+
+    const PageReport difference = opened("against=path&view=difference", {}, &texts);
+    EXPECT_FALSE(difference.isShown("halves"));
+    EXPECT_TRUE(difference.isShown("difference-legend"));
+    EXPECT_NE(texts["difference-legend"].find("not fog units"), std::string::npos);
+    EXPECT_NE(texts["difference-legend"].find("28"), std::string::npos);
+}
+
+// Lost, the context is said in place of the frame and the controls wait; given back, the page
+// draws the same frame again and its controls work.
+TEST_F(PageSays, ThatItsContextIsLostAndDrawsAgainOnceItIsBack)
+{
+    const std::string extension = "document.getElementById('canvas').getContext('webgl2')"
+                                  ".getExtension('WEBGL_lose_context')";
+    const std::string waitForIt = "new Promise((done) => setTimeout(() => done(true), 300))";
+    const PageReport before = opened("coordinate=path&view=split");
+    const PageReport lost =
+        opened("coordinate=path&view=split",
+               {"--evaluate", "window.fogLoss = " + extension + "; fogLoss.loseContext(); true",
+                "--evaluate", waitForIt, "--keys", "control-tilt=ArrowRight"});
+    EXPECT_FALSE(lost.isShown("canvas"));
+    EXPECT_TRUE(lost.isShown("context-lost"));
+    EXPECT_EQ(queryOf(lost.url), "coordinate=path&view=split") << "a control changed the address";
+
+    const PageReport restored =
+        opened("coordinate=path&view=split",
+               {"--evaluate", "window.fogLoss = " + extension + "; fogLoss.loseContext(); true",
+                "--evaluate", waitForIt, "--evaluate", "fogLoss.restoreContext(); true",
+                "--evaluate", waitForIt});
+    EXPECT_TRUE(restored.isShown("canvas")) << restored.text;
+    EXPECT_FALSE(restored.isShown("context-lost"));
+    EXPECT_TRUE(restored.exceptions.empty()) << restored.exceptions.front();
+    const FrameDifference difference = frameDifference(restored.frame, before.frame);
+    EXPECT_EQ(difference.differing, 0u) << describe(difference);
+
+    // And a control works after it.
+    const PageReport used =
+        opened("coordinate=path&view=split",
+               {"--evaluate", "window.fogLoss = " + extension + "; fogLoss.loseContext(); true",
+                "--evaluate", waitForIt, "--evaluate", "fogLoss.restoreContext(); true",
+                "--evaluate", waitForIt, "--keys", "control-tilt=ArrowRight"});
+    EXPECT_EQ(queryOf(used.url), "coordinate=path&view=split&tilt=11");
+    EXPECT_TRUE(used.isShown("canvas"));
+}
+
+// A burst of several hundred changes, more than the browser follows with history.replaceState,
+// still leaves the address at the view once the changes stop.
+TEST_F(PageSays, ItsViewInTheAddressOnceABurstOfChangesStops)
+{
+    auto presses = [](const char *key, int count) {
+        std::string keys;
+        for (int i = 0; i < count; ++i)
+            keys += std::string(i ? "," : "") + key;
+        return keys;
+    };
+    // From 0 up to 180, where the slider ends, down to -180 and up to 30: 750 changes.
+    const PageReport report =
+        opened("", {"--keys", "control-turn=" + presses("ArrowRight", 200), "--keys",
+                    "control-turn=" + presses("ArrowLeft", 360), "--keys",
+                    "control-turn=" + presses("ArrowRight", 210), "--evaluate",
+                    "new Promise((done) => setTimeout(() => done(true), 1000))"});
+    EXPECT_EQ(queryOf(report.url), "turn=30");
+}
+
+// Numbers that six digits would round, and a percent-encoded address, are taken as given and
+// written back the same.
+TEST_F(PageSays, EveryNumberOfItsAddressBackAsItWasGiven)
+{
+    for (const char *query : {"start=1&end=1.000001", "density=0.1234567&fog=exp",
+                              "tilt=12.34567&shift=0.1,-3,-31.99999"}) {
+        const PageReport report = opened(query);
+        EXPECT_FALSE(report.isShown("query-fault")) << query << ": " << report.text;
+        std::string expected = query;
+        if (expected == "density=0.1234567&fog=exp")
+            expected = "fog=exp&density=0.1234567"; // in the order of the settings
+        EXPECT_EQ(queryOf(report.url), expected);
+    }
+    const PageReport encoded = opened("coordinate=path&shift=0%2C10%2C-25&tilt=90");
+    EXPECT_FALSE(encoded.isShown("query-fault")) << encoded.text;
+    EXPECT_EQ(queryOf(encoded.url), "coordinate=path&tilt=90&shift=0,10,-25");
+}
+
+// A slider dragged draws a frame for each value it passes, not only where it is let go.
+TEST_F(PageSays, AFrameForEachValueASliderIsDraggedThrough)
+{
+    const PageReport report =
+        opened("", {"--count-calls", "drawArrays", "--drag", "control-tilt=0.5:0.9:24"});
+    const auto calls = report.calls.at("drawArrays");
+    const int frames = (calls.second - calls.first) / 16;
+    // From 0 to 72 degrees in 24 moves, each of three degrees or so.
+    EXPECT_GE(frames, 20) << "frames drawn while dragging";
+    EXPECT_EQ(queryOf(report.url).rfind("tilt=", 0), 0u) << report.url;
+}
+
+} // namespace
