@@ -421,6 +421,45 @@ TEST_F(PageWebGpu, ShowsItsWgslFileAndTheWgslLinesOfTheModelToCopy)
     }
 }
 
+// The README's WGSL is copied from the WGSL file that the paragraph above it names, as it stands:
+// each block a run of that file's lines.
+TEST(ReadmeWgsl, IsARunOfLinesOfTheWgslFileItsParagraphNames)
+{
+    const std::string source = std::string(SHADER_SOURCES) + "/..";
+    std::istringstream readme(fileContents(source + "/README.md"));
+    // The paragraph being read, and the one before the blank line above it.
+    std::string paragraph, lastParagraph, block;
+    int blocks = 0;
+    bool inBlock = false;
+    for (std::string line; std::getline(readme, line);) {
+        if (line.rfind("```", 0) == 0) {
+            inBlock = !inBlock && line == "```wgsl";
+            if (inBlock || block.empty())
+                continue;
+            ++blocks;
+            // The .wgsl file the paragraph above names between backticks.
+            const std::string &above = paragraph.empty() ? lastParagraph : paragraph;
+            const size_t end = above.find(".wgsl`");
+            ASSERT_NE(end, std::string::npos) << "no .wgsl file named above:\n" << block;
+            const size_t start = above.rfind('`', end) + 1;
+            const std::string named = above.substr(start, end + 5 - start);
+            const std::string wgsl = fileContents(source + "/" + named);
+            ASSERT_FALSE(wgsl.empty()) << named;
+            EXPECT_NE(("\n" + wgsl).find("\n" + block), std::string::npos)
+                << "not a run of the lines of " << named << ":\n" << block;
+            block.clear();
+        } else if (inBlock) {
+            block += line + "\n";
+        } else if (!line.empty()) {
+            paragraph += " " + line;
+        } else if (!paragraph.empty()) {
+            lastParagraph = paragraph;
+            paragraph.clear();
+        }
+    }
+    EXPECT_GE(blocks, 1) << "the README shows no WGSL";
+}
+
 // Where the browser gives the page no WebGPU to draw with, the page says so in one line and
 // draws the WebGL2 frame, the frame of the page that was not asked for WebGPU.
 struct WithoutWebGpu {
