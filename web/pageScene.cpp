@@ -27,9 +27,8 @@ extern "C" const char *fogPageValue(const char *name);
 
 // Whether the page holds a picture of that name that it could read, asked without saying on the
 // page that it has none: the WebGL2 frame's start has said so already.
-EM_JS(bool, pageHasPicture, (const char *name), {
-    return fogPage.picture(UTF8ToString(name)) !== null;
-});
+EM_JS(bool, pageHasPicture, (const char *name),
+      { return fogPage.picture(UTF8ToString(name)) != null; });
 
 namespace {
 

@@ -48,8 +48,8 @@ std::vector<DrawnFrame> framesAt(const std::vector<std::string> &queries,
     const ScratchFolder scratch;
     options.push_back("--webgpu");
     for (size_t i = 0; i < queries.size(); ++i)
-        options.insert(options.end(), {"--frame-of", queries[i] + "=" + scratch.file(
-                                                                        std::to_string(i) + ".ppm")});
+        options.insert(options.end(),
+                       {"--frame-of", queries[i] + "=" + scratch.file(std::to_string(i) + ".ppm")});
     openPage(page, options);
     std::vector<DrawnFrame> frames;
     for (size_t i = 0; i < queries.size(); ++i)
@@ -65,8 +65,8 @@ const std::string &whyNoWebGpu()
         std::map<std::string, std::string> line = {{"no-webgpu", ""}};
         const PageReport report = openPage(page, {"--webgpu", "--query", "api=webgpu"}, &line);
         return report.isShown("no-webgpu") ? line["no-webgpu"]
-               : report.isShown("wgsl")     ? std::string()
-                                            : "the page drew with neither API: " + report.text;
+               : report.isShown("wgsl")    ? std::string()
+                                           : "the page drew with neither API: " + report.text;
     }();
     return why;
 }
@@ -140,8 +140,9 @@ TEST_P(PageWebGpuCamera, DrawsEveryModelAndViewAsTheWebGl2FrameDoesWithinALevel)
         for (const char *function : functions)
             for (const char *view : views) {
                 std::string state = std::string("coordinate=") + coordinates[c] +
-                                    "&against=" + coordinates[(c + 1) % count] + "&fog=" +
-                                    function + "&start=2&end=30&density=0.05&view=" + view;
+                                    "&against=" + coordinates[(c + 1) % count] +
+                                    "&fog=" + function +
+                                    "&start=2&end=30&density=0.05&view=" + view;
                 if (*GetParam().query)
                     state += std::string("&") + GetParam().query;
                 states.push_back(state);
@@ -189,10 +190,8 @@ void PrintTo(const OraclePose &pose, std::ostream *out)
 // The program's camera, straight down into the pit, from inside it, from the ground's height
 // (where every ray to the ground runs level) and from behind the wall, whose back is nearest.
 const OraclePose oraclePoses[] = {
-    {"ProgramsCamera", CameraPose()},
-    {"StraightDown", {90, 0, {0, 5, -15}}},
-    {"EyeInThePit", {-10, 20, {0, 5, -14}}},
-    {"EyeAtGroundHeight", {0, 0, {0, 0, -30}}},
+    {"ProgramsCamera", CameraPose()},           {"StraightDown", {90, 0, {0, 5, -15}}},
+    {"EyeInThePit", {-10, 20, {0, 5, -14}}},    {"EyeAtGroundHeight", {0, 0, {0, 0, -30}}},
     {"BehindTheWall", {40, 180, {0, -5, -38}}},
 };
 
@@ -213,9 +212,8 @@ class PageWebGpuOracle : public PageWebGpu, public testing::WithParamInterface<O
 TEST_P(PageWebGpuOracle, ShowsEachPixelAsTheRayCastGivesItWithinALevel)
 {
     writeFlatTextures(folder, fixtureFloor, fixtureWall);
-    const std::vector<std::string> pictures = {
-        "--picture", "floor.bmp=" + folder.file("floor.bmp"), "--picture",
-        "wall.bmp=" + folder.file("wall.bmp")};
+    const std::vector<std::string> pictures = {"--picture", "floor.bmp=" + folder.file("floor.bmp"),
+                                               "--picture", "wall.bmp=" + folder.file("wall.bmp")};
     std::vector<FogModel> models;
     std::vector<std::string> queries;
     for (const ModelCoordinate coordinate :
@@ -248,16 +246,15 @@ TEST_P(PageWebGpuOracle, ShowsEachPixelAsTheRayCastGivesItWithinALevel)
         std::string first;
         for (int row = 0; row < frame.height; ++row)
             for (int column = 0; column < frame.width; ++column) {
-                const ExpectedPixel expected = expectedPixel(GetParam().pose, models[i],
-                                                             {column, row}, fixtureFloor,
-                                                             fixtureWall);
+                const ExpectedPixel expected = expectedPixel(
+                    GetParam().pose, models[i], {column, row}, fixtureFloor, fixtureWall);
                 if (!expected.told)
                     continue;
                 ++told;
                 const Rgb shown = frame.at(column, row);
                 if (!near(shown, expected.colour, 1) && wrong++ == 0)
-                    first = "(" + std::to_string(column) + ", " + std::to_string(row) +
-                            ") shows " + describe(shown) + " where the ray cast gives " +
+                    first = "(" + std::to_string(column) + ", " + std::to_string(row) + ") shows " +
+                            describe(shown) + " where the ray cast gives " +
                             describe(expected.colour);
             }
         EXPECT_GE(told, frame.pixels.size() * 9 / 10) << "too few pixels could be told";
@@ -292,11 +289,11 @@ TEST_F(PageWebGpu, LoadsWithNothingInTheConsoleAndShowsItsFrameOnTheCanvas)
 TEST_F(PageWebGpu, AChangeWritesTheUniformBufferAndDrawsOnceMakingNothing)
 {
     const std::vector<std::string> made = {
-        "GPUDevice.createBuffer",          "GPUDevice.createTexture",
-        "GPUDevice.createSampler",         "GPUDevice.createShaderModule",
-        "GPUDevice.createRenderPipeline",  "GPUDevice.createRenderPipelineAsync",
-        "GPUDevice.createBindGroup",       "GPUDevice.createBindGroupLayout",
-        "GPUDevice.createPipelineLayout",  "GPUCanvasContext.configure"};
+        "GPUDevice.createBuffer",         "GPUDevice.createTexture",
+        "GPUDevice.createSampler",        "GPUDevice.createShaderModule",
+        "GPUDevice.createRenderPipeline", "GPUDevice.createRenderPipelineAsync",
+        "GPUDevice.createBindGroup",      "GPUDevice.createBindGroupLayout",
+        "GPUDevice.createPipelineLayout", "GPUCanvasContext.configure"};
     const std::vector<std::string> perChange = {"GPUQueue.writeBuffer", "GPUQueue.submit"};
     std::string counted;
     for (const std::string &name : made)
@@ -308,11 +305,11 @@ TEST_F(PageWebGpu, AChangeWritesTheUniformBufferAndDrawsOnceMakingNothing)
     // The address the keys lead to: the next coordinate, two degrees more tilt, the next
     // function.
     const std::string reached = "coordinate=distance&fog=exp&tilt=12&api=webgpu";
-    const PageReport report = openPage(
-        page, {"--webgpu", "--query", "api=webgpu", "--count-calls", counted, "--keys",
-               "control-coordinate=ArrowDown", "--keys", "control-tilt=ArrowRight,ArrowRight",
-               "--keys", "control-fog=ArrowDown", "--read-frame", read, "--frame-of",
-               reached + "=" + afresh});
+    const PageReport report =
+        openPage(page, {"--webgpu", "--query", "api=webgpu", "--count-calls", counted, "--keys",
+                        "control-coordinate=ArrowDown", "--keys",
+                        "control-tilt=ArrowRight,ArrowRight", "--keys", "control-fog=ArrowDown",
+                        "--read-frame", read, "--frame-of", reached + "=" + afresh});
     ASSERT_TRUE(report.isShown("canvas"));
     int changes = 0;
     for (const auto &measure : report.measures)
@@ -346,8 +343,8 @@ TEST_F(PageWebGpu, SaysTheDifferenceViewsNumbersOfItsOwnFrame)
     const std::string state = "coordinate=path-per-vertex&against=path&view=difference&turn=25";
     const std::string read = folder.file("read.ppm");
     std::map<std::string, std::string> said = {{"difference-numbers", ""}};
-    const PageReport report = openPage(
-        page, {"--webgpu", "--query", "api=webgpu&" + state, "--read-frame", read}, &said);
+    const PageReport report =
+        openPage(page, {"--webgpu", "--query", "api=webgpu&" + state, "--read-frame", read}, &said);
     const DrawnFrame drawn = readDrawnFrame(read);
     ASSERT_EQ(drawn.api, "webgpu");
     EXPECT_TRUE(report.isShown("difference-numbers"));
@@ -361,8 +358,9 @@ TEST_F(PageWebGpu, SaysTheDifferenceViewsNumbersOfItsOwnFrame)
     EXPECT_EQ(line.rfind("path-per-vertex against path: largest difference ", 0), 0u) << line;
     int saidLargest = -1;
     double saidMean = -1;
-    ASSERT_EQ(std::sscanf(line.c_str(), "path-per-vertex against path: largest difference %d "
-                                        "levels, mean %lf levels",
+    ASSERT_EQ(std::sscanf(line.c_str(),
+                          "path-per-vertex against path: largest difference %d "
+                          "levels, mean %lf levels",
                           &saidLargest, &saidMean),
               2)
         << line;
@@ -401,8 +399,8 @@ TEST_F(PageWebGpu, ShowsItsWgslFileAndTheWgslLinesOfTheModelToCopy)
         SCOPED_TRACE(std::string("?") + model.query);
         std::map<std::string, std::string> texts = {{"copy-this", ""}, {"wgsl-shader", ""}};
         openPage(page,
-                 {"--webgpu", "--query", std::string("api=webgpu") + (*model.query ? "&" : "") +
-                                             model.query},
+                 {"--webgpu", "--query",
+                  std::string("api=webgpu") + (*model.query ? "&" : "") + model.query},
                  &texts);
         EXPECT_EQ(texts["wgsl-shader"], wgsl);
         const std::string &copied = texts["copy-this"];
@@ -415,7 +413,8 @@ TEST_F(PageWebGpu, ShowsItsWgslFileAndTheWgslLinesOfTheModelToCopy)
             if (line.empty() || line == "// fog.wgsl")
                 continue;
             ++lines;
-            EXPECT_NE(wgsl.find(line + "\n"), std::string::npos) << "not a line of fog.wgsl: " << line;
+            EXPECT_NE(wgsl.find(line + "\n"), std::string::npos)
+                << "not a line of fog.wgsl: " << line;
         }
         EXPECT_GE(lines, 6) << copied;
     }
@@ -446,7 +445,8 @@ TEST(ReadmeWgsl, IsARunOfLinesOfTheWgslFileItsParagraphNames)
             const std::string wgsl = fileContents(source + "/" + named);
             ASSERT_FALSE(wgsl.empty()) << named;
             EXPECT_NE(("\n" + wgsl).find("\n" + block), std::string::npos)
-                << "not a run of the lines of " << named << ":\n" << block;
+                << "not a run of the lines of " << named << ":\n"
+                << block;
             block.clear();
         } else if (inBlock) {
             block += line + "\n";
@@ -480,8 +480,7 @@ const WithoutWebGpu withoutWebGpu[] = {
     {"NoAdapter", {}, "it gives the page no WebGPU adapter"},
 };
 
-class PageWithoutWebGpu : public WebPageTest,
-                          public testing::WithParamInterface<WithoutWebGpu> {
+class PageWithoutWebGpu : public WebPageTest, public testing::WithParamInterface<WithoutWebGpu> {
   protected:
     ScratchFolder folder;
 };
@@ -490,9 +489,8 @@ TEST_P(PageWithoutWebGpu, SaysSoInOneLineAndDrawsWithWebGl2)
 {
     std::vector<std::string> options = GetParam().options;
     const std::string read = folder.file("read.ppm"), plain = folder.file("plain.ppm");
-    options.insert(options.end(),
-                   {"--query", "api=webgpu&coordinate=path", "--read-frame", read, "--frame-of",
-                    "coordinate=path=" + plain});
+    options.insert(options.end(), {"--query", "api=webgpu&coordinate=path", "--read-frame", read,
+                                   "--frame-of", "coordinate=path=" + plain});
     std::map<std::string, std::string> line = {{"no-webgpu", ""}};
     const PageReport report = openPage(page, options, &line);
     EXPECT_TRUE(report.exceptions.empty()) << report.exceptions.size() << " uncaught";
