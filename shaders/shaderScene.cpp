@@ -5,6 +5,7 @@
 #include "scene/sceneConstants.h"
 #include "scene/sceneTable.h"
 #include "shaders/camera.h"
+#include "shaders/shaderSceneParts.h"
 #include "shaders/shaderSources.h"
 #include "texture/texture.h"
 
@@ -18,15 +19,6 @@
 #include <vector>
 
 namespace {
-
-// One corner as the vertex buffer holds it: what the fixed-function program sends for a corner
-// with glFogCoordfEXT, glTexCoord2f and glVertex3f, read by the vertex shader's attributes 0, 1
-// and 2.
-struct Corner {
-    float position[3];
-    float texCoord[2];
-    float fogCoord;
-};
 
 // The uniforms that change after the set-up, found once.
 struct Locations {
@@ -95,6 +87,8 @@ GLuint buildFogProgram()
     return linked ? program : 0;
 }
 
+} // namespace
+
 // The table's corners in its order, each with its corner's texture coordinates and its fog
 // coordinate: the depth below ground for the pit's quads, 0 for the others.
 std::vector<Corner> sceneCorners()
@@ -110,6 +104,8 @@ std::vector<Corner> sceneCorners()
     }
     return corners;
 }
+
+namespace {
 
 // The largest and mean difference in levels of the difference view's frame, whose blue channel
 // holds them, printed in one line.

@@ -39,6 +39,15 @@
 // --without-base64-decoder takes Uint8Array.fromBase64 away from each page, as a browser without
 // it would have none.
 //
+// --webgpu starts the browser with WebGPU turned on (--enable-unsafe-webgpu; its adapter is
+// SwiftShader's) and a compositor on SwiftShader's Vulkan, which presents a WebGPU canvas, and
+// --without-webgpu-api takes navigator.gpu away from each page, as a browser without WebGPU has
+// none. --read-frame FILE.ppm writes the frame the page says it drew last, once the input below
+// is done, as the page's fogPage.readFrame() gives it, and --frame-of QUERY=FILE.ppm does so for
+// the page opened again at ?QUERY in the same browser, after the report (the path follows the
+// query's last "="); each also writes
+// FILE.ppm.api, the name of the API the page says drew it (webgl2 or webgpu).
+//
 // --query TEXT opens the page with ?TEXT after its URL. Once the page has made its mark, and
 // before the report, the page is used as a person would, through the browser's input events, in
 // the order given:
@@ -52,7 +61,8 @@
 // also has
 //   url URL                  the page's address after them
 //   measure NAME MILLISECONDS   each performance measure the page made, in order
-// and with --count-calls NAME[,NAME]... (WebGL2's functions, such as texImage2D), for each
+// and with --count-calls NAME[,NAME]... (WebGL2's functions, such as texImage2D, or an
+// interface's, such as GPUDevice.createBuffer), for each
 //   calls NAME BEFORE AFTER  how many times the page called it by its mark, and by the end
 
 import { spawn } from 'node:child_process';
@@ -68,7 +78,7 @@ export const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
 // Starts the browser headless, with its own empty profile, drawing WebGL with SwiftShader
 // (there is no GPU). Returns a session: send(method, params, sessionId) answers with a promise
 // of the result, on(listener) hears every event, close() ends the browser.
-export function startBrowser({ withoutWebgl = false } = {}) {
+export function startBrowser({ withoutWebgl = false, webgpu = false } = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'fog-chromium-'));
   const args = [
     '--headless=new',
@@ -88,6 +98,10 @@ export function startBrowser({ withoutWebgl = false } = {}) {
   // The sandbox needs user namespaces that root may not use.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   if (withoutWebgl) args.push('--disable-webgl', '--disable-webgl2');
+  // WebGPU's adapter is SwiftShader's. The compositor on SwiftShader's Vulkan gives a WebGPU
+  // canvas the shared images it presents through; without it, headless, the GPU process fails to
+  // make them at the first present and every WebGPU device is lost.
+  if (webgpu) args.push('--enable-unsafe-webgpu', '--enable-features=Vulkan', '--use-vulkan=swiftshader');
   const browser = spawn(chromiumPath, args,
     { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
   let errors = '';
@@ -248,14 +262,19 @@ function shaderSourcesScript(sources) {
 }
 
 // A script, run in every new document before its own, that counts the page's calls of the named
-// WebGL2 functions in window.fogWebGlCalls.
+// functions in window.fogWebGlCalls: WebGL2's by their names, another interface's as
+// INTERFACE.NAME. One of an interface the browser lacks is never called.
 function callCountsScript(names) {
   return `(() => {
     const counts = window.fogWebGlCalls = {};
     for (const name of ${JSON.stringify(names)}) {
       counts[name] = 0;
-      const call = WebGL2RenderingContext.prototype[name];
-      WebGL2RenderingContext.prototype[name] = function (...args) {
+      const [face, method] = name.includes('.') ? name.split('.')
+        : ['WebGL2RenderingContext', name];
+      if (!window[face]) continue;
+      const prototype = window[face].prototype;
+      const call = prototype[method];
+      prototype[method] = function (...args) {
         ++counts[name];
         return call.apply(this, args);
       };
@@ -400,6 +419,33 @@ function oneLine(text) {
   return String(text).replace(/\s+/g, ' ').trim();
 }
 
+// The frame the page says it drew last, as its fogPage.readFrame() gives it: {width, height, rgb,
+// api}, rows top to bottom, and the API that drew it.
+export async function readPageFrame(browser, sessionId) {
+  const frame = await evaluate(browser, sessionId, `(async () => {
+      const frame = await fogPage.readFrame();
+      let binary = '';
+      for (let i = 0; i < frame.rgba.length; i += 0x8000)
+        binary += String.fromCharCode.apply(null, frame.rgba.subarray(i, i + 0x8000));
+      return { width: frame.width, height: frame.height, bottomUp: frame.bottomUp,
+               api: frame.api, rgba: btoa(binary) };
+    })()`);
+  const rgba = Buffer.from(frame.rgba, 'base64');
+  const rgb = Buffer.alloc(frame.width * frame.height * 3);
+  for (let y = 0; y < frame.height; ++y) {
+    const from = frame.bottomUp ? frame.height - 1 - y : y;
+    for (let x = 0; x < frame.width; ++x)
+      rgba.copy(rgb, (y * frame.width + x) * 3, (from * frame.width + x) * 4,
+                (from * frame.width + x) * 4 + 3);
+  }
+  return { width: frame.width, height: frame.height, rgb, api: frame.api };
+}
+
+function writePageFrame(path, frame) {
+  writePpm(path, frame);
+  writeFileSync(`${path}.api`, frame.api);
+}
+
 // The canvas as a script reads it back after the frame (toDataURL), as {width, height, rgb}.
 export async function readCanvasBack(browser, sessionId, id) {
   const url = await evaluate(browser, sessionId,
@@ -410,7 +456,7 @@ export async function readCanvasBack(browser, sessionId, id) {
 async function main() {
   const options = {
     pages: [], pictures: {}, shaders: {}, texts: {}, marks: ['first-frame', 'no-frame'], runs: 0,
-    patience: 20, actions: [],
+    patience: 20, actions: [], framesOf: [],
   };
   const argv = process.argv.slice(2);
   for (let i = 0; i < argv.length; ++i) {
@@ -426,6 +472,14 @@ async function main() {
     else if (option === '--mark') options.marks = value().split(',');
     else if (option === '--without-webgl') options.withoutWebgl = true;
     else if (option === '--without-base64-decoder') options.withoutBase64Decoder = true;
+    else if (option === '--webgpu') options.webgpu = true;
+    else if (option === '--without-webgpu-api') options.withoutWebgpuApi = true;
+    else if (option === '--read-frame') options.readFrame = value();
+    else if (option === '--frame-of') {
+      // The query holds "=" itself: the file's path follows the last.
+      const text = value(), at = text.lastIndexOf('=');
+      options.framesOf.push({ query: text.slice(0, at), path: text.slice(at + 1) });
+    }
     else if (option === '--query') options.query = value();
     else if (option === '--count-calls') options.counted = value().split(',');
     else if (option === '--keys') {
@@ -456,7 +510,7 @@ async function main() {
   [options.page] = options.pages;
   if (options.query !== undefined) options.page += `?${options.query}`;
 
-  const browser = startBrowser({ withoutWebgl: options.withoutWebgl });
+  const browser = startBrowser({ withoutWebgl: options.withoutWebgl, webgpu: options.webgpu });
   const report = (word, text) => console.log(`${word} ${oneLine(text)}`);
   try {
     const session = await openTab(browser, report);
@@ -467,6 +521,9 @@ async function main() {
     if (options.withoutBase64Decoder)
       await browser.send('Page.addScriptToEvaluateOnNewDocument',
         { source: 'delete Uint8Array.fromBase64;' }, session);
+    if (options.withoutWebgpuApi)
+      await browser.send('Page.addScriptToEvaluateOnNewDocument',
+        { source: 'delete Navigator.prototype.gpu;' }, session);
     if (Object.keys(options.shaders).length)
       await browser.send('Page.addScriptToEvaluateOnNewDocument',
         { source: shaderSourcesScript(options.shaders) }, session);
@@ -512,6 +569,7 @@ async function main() {
       else await clickAt(browser, session, action.id, action.fraction);
       await twoFrames(browser, session);
     }
+    if (options.readFrame) writePageFrame(options.readFrame, await readPageFrame(browser, session));
     report('url', await evaluate(browser, session, 'location.href'));
     for (const [name, ms] of await evaluate(browser, session,
       "performance.getEntriesByType('measure').map((m) => [m.name, m.duration])"))
@@ -542,6 +600,11 @@ async function main() {
         writePpm(options.frame, await captureElement(browser, session, options.canvas));
       if (options.readBack)
         writePpm(options.readBack, await readCanvasBack(browser, session, options.canvas));
+    }
+    const address = options.pages[0];
+    for (const { query, path } of options.framesOf) {
+      await load(`${address}?${query}`);
+      writePageFrame(path, await readPageFrame(browser, session));
     }
   } finally {
     await browser.close();
