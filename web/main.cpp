@@ -16,8 +16,8 @@ EM_JS(void, showShader, (const char *id, const char *source),
 EM_JS(void, showWithoutWebGL2, (), { fogPage.showFailure('no-webgl2'); });
 EM_JS(void, showShaderFailure, (), { fogPage.showFailure('shader-failure'); });
 EM_JS(void, markFrameDrawn, (), { fogPage.frameDrawn(); });
-// Whether WebGPU draws the frame (web/webgpu.js): the program then draws on a canvas of one
-// pixel that the page never shows, and takes the settings and hands over the scene.
+// Whether WebGPU draws the frame (web/webgpu.js): the program then makes no WebGL2 context, and
+// only takes the settings and hands over the scene.
 EM_JS(bool, webGpuDrawsTheFrame, (), { return fogPage.drawnWith == 'webgpu'; });
 
 namespace {
@@ -34,6 +34,14 @@ void showShaders()
 
 int main()
 {
+    if (webGpuDrawsTheFrame()) {
+        pageDrawsWithWebGL2 = false;
+        pageSettingsFromQuery();
+        markFrameDrawn();
+        showShaders();
+        return 0;
+    }
+
     // The desktop window's frame: no antialiasing, opaque, with a depth buffer for the depth test.
     // The one frame is drawn once and kept, so that the canvas can still be
     // read or saved after the browser has shown it. No extension is turned on: the scene needs
@@ -47,8 +55,8 @@ int main()
     attributes.depth = EM_TRUE;
     attributes.preserveDrawingBuffer = EM_TRUE;
     attributes.enableExtensionsByDefault = EM_FALSE;
-    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(
-        webGpuDrawsTheFrame() ? "#settings-canvas" : "#canvas", &attributes);
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
+        emscripten_webgl_create_context("#canvas", &attributes);
     if (context <= 0) {
         // Without WebGL2 there is nothing to draw with.
         showShaders();

@@ -24,6 +24,8 @@ EM_JS(void, copyQueryOption, (int index, char *into, int size),
 EM_JS(void, showQueryFault, (const char *message),
       { fogPage.showQueryFault(UTF8ToString(message)); });
 
+bool pageDrawsWithWebGL2 = true;
+
 namespace {
 
 // What the page shows now.
@@ -104,8 +106,10 @@ EMSCRIPTEN_KEEPALIVE const char *fogPageChange(const char *option)
     if (!answer.empty())
         return answer.c_str();
     settings = changed;
-    showFogSettings(settings);
-    displayShaderScene();
+    if (pageDrawsWithWebGL2) {
+        showFogSettings(settings);
+        displayShaderScene();
+    }
     return answer.c_str();
 }
 

@@ -11,3 +11,7 @@
 // companion takes --name=value; one it refuses is said on the page (fogPage.showQueryFault) and
 // leaves that setting at its default.
 FogSettings pageSettingsFromQuery();
+
+// Whether the page's WebGL2 context draws each change: web/main.cpp clears it where WebGPU draws
+// (web/webgpu.js), and the page's calls (pageSettings.cpp) then leave the drawing to the page.
+extern bool pageDrawsWithWebGL2;

@@ -1,8 +1,8 @@
 // The page's WebGPU path, taken with ?api=webgpu (web/page.html.in): the frame drawn by WebGPU
 // with shaders/fog.wgsl, from what the page's program hands over (web/pageScene.cpp): the
 // corners, each quad's picture, the pictures' texels and, for each frame, the uniform buffer with
-// the lens, the camera and the eye. The program still takes every setting, with its parser, and
-// draws its WebGL2 frame on a canvas of one pixel that the page never shows.
+// the lens, the camera and the eye. The program still takes every setting, with its parser, but
+// makes no WebGL2 context and draws nothing.
 //
 // Debian's Emscripten (3.1.6) binds an older WebGPU than browsers now offer, so this is the
 // page's own script. Everything is made once, in begin(): a change writes the uniform buffer and
@@ -37,9 +37,9 @@ var fogWebGpu = {
   },
 
   begin: function (page, device) {
-    // The program, on its own canvas of one pixel: it takes the settings and hands over the scene.
+    // The program, which takes the settings and hands over the scene.
     page.drawnWith = 'webgpu';
-    page.startProgram(document.getElementById('settings-canvas'));
+    page.startProgram(document.getElementById('canvas'));
     if (!page.program) return;
     this.page = page;
     this.program = page.program;

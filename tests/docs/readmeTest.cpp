@@ -214,7 +214,7 @@ TEST(ReadmeCodeBlocks, CopyOnlyLinesOfTheFilesTheirParagraphNames)
             // A C++ or GLSL block copies from the files that the paragraph above it names, or,
             // right after another block, from the files that one did.
             const std::string language = line.text.substr(3);
-            checking = language == "cpp" || language == "glsl";
+            checking = language == "cpp" || language == "glsl" || language == "wgsl";
             if (!paragraph.empty())
                 lastParagraph = paragraph;
             if (!lastParagraph.empty()) {
