@@ -47,6 +47,15 @@ var fogWebGpu = {
     var canvas = document.getElementById('canvas');
     this.width = canvas.width;
     this.height = canvas.height;
+    // A lost device draws nothing more, and WebGPU gives none back: the page says so in place of
+    // the frame, with the browser's reason, and the controls wait.
+    device.lost.then(function (lost) {
+      page.contextLost = true;
+      canvas.hidden = true;
+      document.getElementById('device-lost-reason').textContent = lost.message || lost.reason;
+      document.getElementById('device-lost').hidden = false;
+      page.showSettings();
+    });
 
     // The canvas shows a copy of each frame, in the format the browser prefers for it; the frame
     // itself is a texture of that format, which the page can read back.

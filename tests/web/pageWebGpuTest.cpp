@@ -338,6 +338,22 @@ TEST_F(PageWebGpu, AChangeWritesTheUniformBufferAndDrawsOnceMakingNothing)
 
 // The line beside the difference view says the largest and mean of the levels that WebGPU's own
 // frame holds in its blue channel, in the words of the WebGL2 page.
+// A lost device is said in place of the frame, with the browser's reason, and the controls wait.
+TEST_F(PageWebGpu, SaysSoInPlaceOfTheFrameWhereItsDeviceIsLost)
+{
+    std::map<std::string, std::string> texts = {{"device-lost-reason", ""}};
+    const PageReport report =
+        openPage(page,
+                 {"--webgpu", "--query", "api=webgpu", "--evaluate",
+                  "fogWebGpu.device.destroy(); new Promise((done) => setTimeout(done, 300))",
+                  "--keys", "control-tilt=ArrowRight"},
+                 &texts);
+    EXPECT_FALSE(report.isShown("canvas"));
+    EXPECT_TRUE(report.isShown("device-lost")) << report.text;
+    EXPECT_FALSE(texts["device-lost-reason"].empty());
+    EXPECT_EQ(report.url.find("tilt="), std::string::npos) << report.url;
+}
+
 TEST_F(PageWebGpu, SaysTheDifferenceViewsNumbersOfItsOwnFrame)
 {
     const std::string state = "coordinate=path-per-vertex&against=path&view=difference&turn=25";
