@@ -38,15 +38,19 @@ class PrivateScreen {
     std::string name_;
 };
 
-// A window of the screen's default visual, mapped, with a title and no contents of its own; it
-// goes away with this.
+// A window of the screen's default visual, 64 x 48, mapped, with a title and no contents of its
+// own: its background, white or the pixel value given in that visual's bits, all over. It goes
+// away with this.
 class PlainWindow {
   public:
     PlainWindow(const std::string &display, const std::string &title);
+    PlainWindow(const std::string &display, const std::string &title, unsigned long background);
     ~PlainWindow();
     PlainWindow(const PlainWindow &) = delete;
     PlainWindow &operator=(const PlainWindow &) = delete;
 
   private:
+    void show(const std::string &title, unsigned long background);
+
     _XDisplay *display_;
 };
