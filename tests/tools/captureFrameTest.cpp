@@ -297,4 +297,23 @@ TEST(CaptureFrame, ReplacesTheOldPictureWhenTheNewOneIsWritten)
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"frame.png"});
 }
 
+// The picture it replaces keeps its permissions: one readable by its owner alone stays so.
+class ReplacedPicture : public testing::TestWithParam<int> {};
+
+TEST_P(ReplacedPicture, KeepsTheModeOfTheFileItReplaces)
+{
+    const int mode = GetParam();
+    ScratchFolder folder;
+    const std::string picture = folder.file("frame.png");
+    std::ofstream(picture, std::ios::binary) << "an older picture";
+    putMode(picture, mode);
+    CaptureRun run("640x640x24", picture);
+    ASSERT_TRUE(endedNormallyWithStatusZero(run.status())) << run.capture.errorOutputSoFar();
+    EXPECT_EQ(readPng(picture).width, windowSide);
+    EXPECT_EQ(modeOf(picture), mode == noFile ? newFileMode() : mode);
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"frame.png"});
+}
+
+INSTANTIATE_TEST_SUITE_P(CaptureFrame, ReplacedPicture, testing::ValuesIn(keptModes), nameOfMode);
+
 } // namespace
