@@ -463,4 +463,41 @@ TEST_P(RunScriptWithoutADisplay,
 INSTANTIATE_TEST_SUITE_P(Scripts, RunScriptWithoutADisplay, testing::ValuesIn(noDisplays),
                          testing::PrintToStringParamName());
 
+// The configure presets that CMakePresets.json names, as CMake lists them.
+std::vector<std::string> configurePresets()
+{
+    std::vector<std::string> names;
+    std::istringstream lines(
+        commandOutput({"cmake", "--list-presets=configure"}, {}, source));
+    for (std::string line; std::getline(lines, line);) {
+        const size_t open = line.find('"'), close = line.find('"', open + 1);
+        if (open != std::string::npos && close != std::string::npos)
+            names.push_back(line.substr(open + 1, close - open - 1));
+    }
+    return names;
+}
+
+// Each preset sets only what its build declares: CMake says nothing of a variable it was given
+// and no part of that build reads, as it did of the Windows builds' folders in the Windows
+// builds themselves. Each is configured afresh in a folder of its own.
+TEST(Presets, ConfigureWithoutAVariableThatTheirBuildLeavesUnused)
+{
+    const std::vector<std::string> presets = configurePresets();
+    ASSERT_GE(presets.size(), 8u) << "too few presets listed";
+    for (const std::string &preset : presets) {
+        SCOPED_TRACE("the " + preset + " preset");
+        if ((preset.rfind("windows", 0) == 0 &&
+             system("command -v x86_64-w64-mingw32-g++-win32 >/dev/null") != 0) ||
+            (preset == "web" && system("command -v em++ >/dev/null") != 0))
+            continue; // its compiler is not here, and ./test.sh does not configure it either
+        ScratchFolder build;
+        ChildProcess configure({"cmake", "--preset", preset, "-B", build.path()}, source);
+        const int status = configure.waitForExit(std::chrono::seconds(90));
+        ASSERT_NE(status, -1) << configure.waitRanOut("cmake to configure", std::chrono::seconds(90));
+        EXPECT_TRUE(endedNormallyWithStatusZero(status)) << configure.errorOutputSoFar();
+        const std::string said = configure.outputSoFar() + configure.errorOutputSoFar();
+        EXPECT_EQ(said.find("not used by the project"), std::string::npos) << said;
+    }
+}
+
 } // namespace
