@@ -98,14 +98,27 @@ TEST_P(ScriptArguments, GiveTheUsageForHelpAndRefuseAnArgumentTheScriptDoesNotKn
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptArguments, testing::ValuesIn(scriptCalls),
                          testing::PrintToStringParamName());
 
-// A project of its own with a test preset, three tests that skip (two through GoogleTest, one
-// with a reason and one without, and one through its exit status) and one that passes, tested as
-// test.sh tests each preset.
-TEST(TestScript, EndsASuiteWithALineForEachSkippedTestAndItsReason)
+// A project of its own with a test preset, five tests that skip (four through GoogleTest, two of
+// them for the same reason, one without a reason and one with the web page's tests' reason where
+// a build has no page, and one through its exit status) and one that passes, tested as test.sh
+// tests each preset: one line for each reason, with how many tests gave it, and a line with the
+// number in all. The page's reason, which leaves open whether the build was given no web build or
+// found no Emscripten, becomes the one that the build's cache gives: here no web build.
+TEST(TestScript, EndsWithALineForEachReasonThatTestsSkippedForWithTheirNumber)
 {
+    const std::string eitherReason = commandOutput(
+        {"bash", "-c", "source \"$0/scripts/setup.sh\" && echo \"$web_tests_either_reason\"", source});
+    ASSERT_GT(eitherReason.size(), 1u);
+    const std::string reasonHead = eitherReason.substr(0, eitherReason.size() - 1);
+    EXPECT_NE(fileContents(source + "/tests/web/pageInBrowser.cpp").find('"' + reasonHead),
+              std::string::npos)
+        << "the page's tests no longer give the reason that setup.sh looks for: " << reasonHead;
+
     ScratchFolder project;
     std::ofstream(project.file("CMakeLists.txt"))
         << "cmake_minimum_required(VERSION 3.22)\nproject(skips CXX)\n"
+           "set(FOG_WEB_BUILD \"\" CACHE PATH \"none\")\nset(FOG_EMSCRIPTEN /usr/bin/em++ CACHE "
+           "FILEPATH \"found\")\n"
            "find_package(GTest REQUIRED)\ninclude(GoogleTest)\nenable_testing()\n"
            "add_executable(skips skips.cpp)\ntarget_link_libraries(skips GTest::gtest_main)\n"
            "gtest_discover_tests(skips)\n"
@@ -115,7 +128,10 @@ TEST(TestScript, EndsASuiteWithALineForEachSkippedTestAndItsReason)
         << "#include <gtest/gtest.h>\n"
            "TEST(Some, SkipsSaying) { GTEST_SKIP() << \"no frobnicator\" << '\\n' << \"here\"; }\n"
            "TEST(Some, Passes) {}\n"
-           "TEST(Some, SkipsSilently) { GTEST_SKIP(); }\n";
+           "TEST(Some, SkipsSilently) { GTEST_SKIP(); }\n"
+           "TEST(Some, SkipsSayingTheSame) { GTEST_SKIP() << \"no frobnicator here\"; }\n"
+           "TEST(Some, OpensNoPage) { GTEST_SKIP() << \""
+        << reasonHead << ": build the web preset\"; }\n";
     std::ofstream(project.file("CMakePresets.json")) << R"({"version": 3,
   "configurePresets": [{"name": "here", "generator": "Ninja", "binaryDir": "${sourceDir}/build"}],
   "buildPresets": [{"name": "here", "configurePreset": "here"}],
@@ -123,18 +139,25 @@ TEST(TestScript, EndsASuiteWithALineForEachSkippedTestAndItsReason)
     const std::string said = commandOutput(
         {"bash", "-c",
          "source \"$0/scripts/setup.sh\" && root=$1 && build_preset here >/dev/null && "
-         "test_preset here >/dev/null && printf '%s\\n' \"${skipped_lines[@]}\" \"ran $tests_run\"",
+         "test_preset here >/dev/null && skipped_summary \"${skipped_records[@]}\" && "
+         "echo \"ran $tests_run\"",
          source, project.path()},
         {}, project.path());
     std::vector<std::string> lines = linesOf(said);
+    ASSERT_EQ(lines.size(), 6u) << said;
+    EXPECT_EQ(lines[4], "Skipped: 5 tests in all");
+    EXPECT_EQ(lines[5], "ran 6");
+    lines.resize(4);
     std::sort(lines.begin(), lines.end());
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         "Skipped (here): ByStatus: no widget here",
-                         "Skipped (here): Some.SkipsSaying: no frobnicator here",
-                         "Skipped (here): Some.SkipsSilently: no reason given",
-                         "ran 4",
-                     }))
-        << said;
+    EXPECT_EQ(lines[0], "Skipped (here): 1 test, ByStatus: no widget here");
+    EXPECT_EQ(lines[1].rfind("Skipped (here): 1 test, Some.OpensNoPage: the here build is not "
+                             "given the web build (its FOG_WEB_BUILD is empty), on purpose: ",
+                             0),
+              0u)
+        << lines[1];
+    EXPECT_EQ(lines[1].find("found no Emscripten"), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[2], "Skipped (here): 1 test, Some.SkipsSilently: no reason given");
+    EXPECT_EQ(lines[3], "Skipped (here): 2 tests, Some.SkipsSaying and 1 more: no frobnicator here");
 }
 
 // Runs run.sh from a copy of the project, or the project itself, without a display, with the
