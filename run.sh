@@ -141,7 +141,7 @@ wait -n -p ended "$running" "$capturing" && status=0 || status=$?
 cat "$scratch/output"
 if [ "$ended" = "$running" ]; then
     running=""
-    # Its own line has said what was wrong with the options; the status says the same as its.
+    # The companion has said in a line of its own what is wrong with its options: status 2.
     [ $status -ne 2 ] || exit 2
     echo "The program ended (status $status) before its frame was captured" >&2
     exit 1
