@@ -156,7 +156,7 @@ no_page_reason() {
 # skipped_tests CTEST-OUTPUT LOG PRESET [NO-PAGE-REASON]: a record for each test that CTest's output
 # lists as skipped, with the reason that its output in CTest's log gives: the message after
 # GoogleTest's "Skipped", or else the last line the test wrote. A reason that leaves open why there
-# is no web page gives NO-PAGE-REASON in its place, where that is given.
+# is no web page gives NO-PAGE-REASON in its place, from there on, where that is given.
 skipped_tests() {
     awk -v label="$3" -v eitherReason="$web_tests_either_reason" -v noPage="${4:-}" '
         # CTest'"'"'s own output: the list that follows "The following tests did not run:".
@@ -192,7 +192,8 @@ skipped_tests() {
                 shown = order[i]
                 sub(/  # GetParam\(\) = .*$/, "", shown)
                 why = because[order[i]] != "" ? because[order[i]] : "no reason given"
-                if (noPage != "" && index(why, eitherReason) == 1) why = noPage
+                at = index(why, eitherReason)
+                if (noPage != "" && at > 0) why = substr(why, 1, at - 1) noPage
                 gsub(/\t/, " ", why)
                 print label "\t" shown "\t" why
             }
