@@ -1,38 +1,56 @@
 #!/usr/bin/env bash
-# Builds the program and shows it; `./run.sh shaders` shows its shader companion instead, and
-# `./run.sh web` builds the web page and prints its path. With a display the window stays open
-# until it is closed; without one, the program runs on a private virtual X server and its window
-# is saved as build-program/volumetric-fog.png (or build-program/volumetric-fog-shaders.png). The
-# program preset builds them, apart from the test builds.
+# Builds the program and shows it; `./run.sh shaders` shows its shader companion instead, with the
+# companion's options after the word (`./run.sh shaders --view=split`), and `./run.sh web` builds
+# the web page and prints its path. With a display the window stays open until it is closed;
+# without one, the program runs on a private virtual X server and its window is saved as
+# build-program/volumetric-fog.png (or build-program/volumetric-fog-shaders.png). The program
+# preset builds them, apart from the test builds.
 set -euo pipefail
 
 usage() {
     cat <<'EOF'
-usage: ./run.sh [shaders | web]
+usage: ./run.sh [shaders [OPTION...] | web]
   ./run.sh          builds the program and shows its window; without a display, saves the
                     window as build-program/volumetric-fog.png and prints that path
-  ./run.sh shaders  the same for its shader companion (build-program/volumetric-fog-shaders.png)
+  ./run.sh shaders [OPTION...]
+                    the same for its shader companion (build-program/volumetric-fog-shaders.png),
+                    with the companion's options, such as ./run.sh shaders --view=split;
+                    ./run.sh shaders --help lists them
   ./run.sh web      builds the web page with Emscripten and prints its path (and opens it, on
                     a display)
   ./run.sh --help   shows this
 EOF
 }
-form=program
-case "$#:${1:-}" in
-0:) ;;
-1:shaders | 1:web) form=$1 ;;
-1:-h | 1:--help)
-    usage
-    exit 0
-    ;;
-*)
-    if [ $# -eq 1 ]; then
-        echo "run.sh: unknown argument: $1" >&2
-    else
-        echo "run.sh: one argument at most, not $#: $*" >&2
-    fi
+# refuse WHY: says why the arguments are refused, then the usage, and ends with status 2.
+refuse() {
+    echo "run.sh: $1" >&2
     usage >&2
     exit 2
+}
+# The words are matched whole: a near miss such as shadersx or --helpx is refused.
+form=program
+options=() # the companion's, which it checks itself
+case "${1-}" in
+shaders)
+    form=shaders
+    shift
+    options=("$@")
+    for option in "${options[@]}"; do
+        [[ $option == -* ]] ||
+            refuse "the companion takes options (--name=value), not the word $option: shaders $*"
+    done
+    ;;
+web | -h | --help)
+    [ $# -eq 1 ] || refuse "$1 takes no more arguments: $*"
+    [ "$1" = web ] || { usage; exit 0; }
+    form=web
+    ;;
+*)
+    if [ $# -gt 0 ]; then
+        hint=""
+        [[ $1 != --*=* ]] || hint=" (the companion's options follow shaders: ./run.sh shaders $*)"
+        refuse "unknown argument: $1$hint"
+    fi
     ;;
 esac
 
@@ -65,12 +83,16 @@ fi
 build_program
 
 cd "$root/build-program" # the program reads floor.bmp and wall.bmp from its working directory
+# The companion answers --help before it opens a display, so it needs none for that.
+for option in "${options[@]}"; do
+    [ "$option" != --help ] || exec "./$program" "${options[@]}"
+done
 fallback="No display"
 if [ -n "${DISPLAY:-}" ]; then
     # Without xdpyinfo there is no asking; the toolkit then says itself if the display fails.
-    command -v xdpyinfo >/dev/null || exec "./$program"
+    command -v xdpyinfo >/dev/null || exec "./$program" "${options[@]}"
     if refusal=$(xdpyinfo 2>&1 >/dev/null); then
-        exec "./$program"
+        exec "./$program" "${options[@]}"
     fi
     refusal=$(tr -s '[:space:]' ' ' <<<"$refusal")
     fallback="The display $DISPLAY does not answer (${refusal% })"
@@ -107,8 +129,8 @@ echo "$fallback: running on the virtual display $DISPLAY"
 
 # The program prints a line only when it finds no EXT_fog_coord, and its window then stays
 # black: that black window is its frame. The companion prints one when it cannot draw at all, and
-# ends.
-"./$program" >"$scratch/output" &
+# ends; one that refuses its options says why on standard error and ends with status 2.
+"./$program" "${options[@]}" >"$scratch/output" &
 running=$!
 
 # capture-frame saves the window once it shows its finished frame, or the black window of a
@@ -119,6 +141,8 @@ wait -n -p ended "$running" "$capturing" && status=0 || status=$?
 cat "$scratch/output"
 if [ "$ended" = "$running" ]; then
     running=""
+    # The companion has said in a line of its own what is wrong with its options: status 2.
+    [ $status -ne 2 ] || exit 2
     echo "The program ended (status $status) before its frame was captured" >&2
     exit 1
 fi

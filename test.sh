@@ -7,15 +7,17 @@
 # the first suite opens it in headless Chromium. The tests that need a display start a private
 # virtual X server of their own. Arguments go to every ctest run, so `./test.sh -R DrawnFrame` runs
 # the tests of the drawn frame only; a filter may then match nothing in a build, the fuzz build
-# above all, which holds the fuzzing test alone. It ends with a line for each test that skipped,
-# saying why, and fails where a filter matched no test in any build.
+# above all, which holds the fuzzing test alone. It ends with a line for each reason that tests
+# skipped for, in each build, with how many, and their number in all, and fails where a filter
+# matched no test in any build.
 set -euo pipefail
 
 usage() {
     cat <<'EOF'
 usage: ./test.sh [CTEST-OPTION...]
 Builds the program and its tests (also with the sanitizers, for Windows and for the web where
-those tools are here), runs every suite, and ends with a line for each skipped test and why.
+those tools are here), runs every suite, and ends with a line for each reason that tests
+skipped for, with their build and number, and a line with their number in all.
 The options go to each ctest run; these are taken:
   -R REGEX, -E REGEX, -L REGEX, -LE REGEX   run only the tests whose names (or labels) match,
                                             or leave them out: ./test.sh -R DrawnFrame
@@ -62,8 +64,8 @@ source "$(dirname "$0")/scripts/web.sh"
 require_packages "${build_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}" \
     "${web_build_packages[@]}" "${web_test_packages[@]}"
 
-# The skipped tests of every suite that ran, also when one fails.
-trap 'for line in "${skipped_lines[@]}"; do echo "$line"; done' EXIT
+# The skipped tests of every suite that ran, a line for each reason, also when one fails.
+trap 'skipped_summary "${skipped_records[@]}"' EXIT
 
 ctest_arguments=()
 [ $# -eq 0 ] || ctest_arguments=(--no-tests=ignore "$@")

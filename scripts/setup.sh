@@ -110,12 +110,12 @@ build_preset() {
 }
 
 # test_preset PRESET [CTEST-ARGUMENT...]: runs the preset's tests, as many at a time as there are
-# processors, adds a line for each test that skipped, with its reason, to skipped_lines, and the
-# number of tests it ran to tests_run.
-skipped_lines=()
+# processors, adds a record for each test that skipped (the preset, the test and its reason, split
+# by tabs) to skipped_records, and the number of tests it ran to tests_run.
+skipped_records=()
 tests_run=0
 test_preset() {
-    local preset=$1 output status=0 folder line ran
+    local preset=$1 output status=0 folder record ran
     shift
     output=$(mktemp)
     (cd "$root" && ctest --preset "$preset" --parallel "$(nproc)" "$@") | tee "$output" || status=$?
@@ -123,19 +123,42 @@ test_preset() {
     tests_run=$((tests_run + ${ran:-0}))
     folder=$(sed -n 's/^Test project //p' "$output" | head -n 1)
     if [ -n "$folder" ] && [ -f "$folder/Testing/Temporary/LastTest.log" ]; then
-        while IFS= read -r line; do
-            skipped_lines+=("$line")
-        done < <(skipped_tests "$output" "$folder/Testing/Temporary/LastTest.log" "$preset")
+        while IFS= read -r record; do
+            skipped_records+=("$record")
+        done < <(skipped_tests "$output" "$folder/Testing/Temporary/LastTest.log" "$preset" \
+            "$(no_page_reason "$folder" "$preset")")
     fi
     rm -f "$output"
     return $status
 }
 
-# skipped_tests CTEST-OUTPUT LOG LABEL: one line for each test that CTest's output lists as
-# skipped, with the reason that its output in CTest's log gives: the message after GoogleTest's
-# "Skipped", or else the last line the test wrote.
+# What the web page's tests say where a build has no page to open them on
+# (tests/web/pageInBrowser.cpp): one of two reasons, which that build's cache tells apart.
+web_tests_either_reason="this build was given no web build (FOG_WEB_BUILD) or found no Emscripten (em++)"
+
+# no_page_reason FOLDER PRESET: which of the two it is for the build in FOLDER. The sanitize preset
+# is given no web build on purpose: the page is opened in the first suite alone, as the sanitizers
+# reach neither the browser nor the page, which Emscripten builds.
+no_page_reason() {
+    local cache=$1/CMakeCache.txt web_build emscripten
+    web_build=$(sed -n 's/^FOG_WEB_BUILD:[A-Z]*=//p' "$cache" 2>/dev/null)
+    emscripten=$(sed -n 's/^FOG_EMSCRIPTEN:[A-Z]*=//p' "$cache" 2>/dev/null)
+    if [ -z "$web_build" ]; then
+        echo "the $2 build is not given the web build (its FOG_WEB_BUILD is empty), on purpose:" \
+            "the page is tested once, in the first build's suite, as the sanitizers reach neither" \
+            "the browser nor the page"
+    elif [ -z "$emscripten" ] || [[ $emscripten == *-NOTFOUND ]]; then
+        echo "the $2 build found no Emscripten (em++), so it takes the page in $web_build for" \
+            "none: install Debian's emscripten"
+    fi
+}
+
+# skipped_tests CTEST-OUTPUT LOG PRESET [NO-PAGE-REASON]: a record for each test that CTest's output
+# lists as skipped, with the reason that its output in CTest's log gives: the message after
+# GoogleTest's "Skipped", or else the last line the test wrote. A reason that leaves open why there
+# is no web page gives NO-PAGE-REASON in its place, from there on, where that is given.
 skipped_tests() {
-    awk -v label="$3" '
+    awk -v label="$3" -v eitherReason="$web_tests_either_reason" -v noPage="${4:-}" '
         # CTest'"'"'s own output: the list that follows "The following tests did not run:".
         FNR == NR {
             if ($0 ~ /^The following tests did not run:/) { listing = 1; next }
@@ -169,7 +192,33 @@ skipped_tests() {
                 shown = order[i]
                 sub(/  # GetParam\(\) = .*$/, "", shown)
                 why = because[order[i]] != "" ? because[order[i]] : "no reason given"
-                print "Skipped (" label "): " shown ": " why
+                at = index(why, eitherReason)
+                if (noPage != "" && at > 0) why = substr(why, 1, at - 1) noPage
+                gsub(/\t/, " ", why)
+                print label "\t" shown "\t" why
             }
         }' "$1" "$2"
+}
+
+# skipped_summary RECORD...: one line for each preset and reason of the skipped tests' records,
+# with how many tests gave it and the first of them, in the order they came, and a line with the
+# number in all; nothing where none skipped.
+skipped_summary() {
+    [ $# -gt 0 ] || return 0
+    printf '%s\n' "$@" | awk -F '\t' '
+        {
+            key = $1 "\t" $3
+            if (!(key in count)) { order[++groups] = key; first[key] = $2 }
+            ++count[key]
+        }
+        END {
+            for (i = 1; i <= groups; ++i) {
+                key = order[i]
+                split(key, part, "\t")
+                n = count[key]
+                tests = n == 1 ? "1 test, " first[key] : n " tests, " first[key] " and " n - 1 " more"
+                print "Skipped (" part[1] "): " tests ": " part[2]
+            }
+            print "Skipped: " NR (NR == 1 ? " test" : " tests") " in all"
+        }'
 }

@@ -1,10 +1,12 @@
-// capture-frame [--said FILE] [--seconds N] TITLE PNG: waits for the window titled TITLE on the
-// display that DISPLAY names to show its finished frame, then writes that frame to PNG, at the
-// window's full size. A program that has written anything to FILE (its standard output) has said
-// that it cannot draw, and its window of one colour is then its frame. Gives up after N seconds
-// (120 unless told), or at once if the window lies partly off the screen or its visual is not one
-// it can read, with status 1 and a line that says what it saw. The PNG replaces the file there only
-// once it is whole. run.sh saves its screenshot with it.
+// capture-frame [--said FILE] [--one-colour-too] [--seconds N] TITLE PNG: waits for the window
+// titled TITLE on the display that DISPLAY names to show its finished frame, then writes that frame
+// to PNG, at the window's full size. A window of one colour all over is not yet drawn, unless the
+// program has written anything to FILE (its standard output), by which it says that it cannot
+// draw, or --one-colour-too says that one colour is the frame. Gives up after N seconds (120
+// unless told), or at once if the window lies partly off the screen or its visual is not one it
+// can read, with status 1 and a line that says what it saw: for a window of one colour, which
+// colour. The PNG replaces the file there only once it is whole, with that file's permissions.
+// run.sh saves its screenshot with it.
 
 #include "tools/frameCapture.h"
 
@@ -94,8 +96,34 @@ bool hasSaidSomething(const std::string &file)
 
 int usage(std::FILE *to, int status)
 {
-    std::fprintf(to, "usage: capture-frame [--said FILE] [--seconds N] TITLE PNG\n");
+    std::fprintf(
+        to,
+        "usage: capture-frame [--said FILE] [--one-colour-too] [--seconds N] TITLE PNG\n"
+        "Saves the finished frame of the window titled TITLE as PNG: the same picture in two\n"
+        "readings in a row, of more than one colour.\n"
+        "  --said FILE       once FILE is not empty, a window of one colour is the frame too\n"
+        "  --one-colour-too  a window of one colour is the frame from the start\n"
+        "  --seconds N       gives up after N seconds (120), saying what the window showed\n");
     return status;
+}
+
+// What a window that showed no finished frame within the seconds given showed instead, as a line.
+std::string whatWasSeen(bool windowSeen, const Capture &reading, const std::string &title,
+                        int seconds)
+{
+    const std::string within = " within " + std::to_string(seconds) + " seconds";
+    if (!windowSeen)
+        return "no window titled \"" + title + "\" showed" + within;
+    if (reading.width == 0)
+        return "the window could not be read" + within;
+    if (!isBlank(reading))
+        return "the window showed no finished frame" + within;
+    const Rgb colour = reading.pixels.front();
+    return "the window still shows one colour all over (r, g, b = " + std::to_string(colour.r) +
+           ", " + std::to_string(colour.g) + ", " + std::to_string(colour.b) + ") after " +
+           std::to_string(seconds) +
+           " seconds, which is taken for a window not yet drawn; --one-colour-too saves it as "
+           "the frame";
 }
 
 } // namespace
@@ -106,12 +134,19 @@ int main(int argc, char **argv)
         return usage(stdout, 0);
     std::string said;
     int seconds = 120;
+    bool oneColourToo = false;
     int first = 1;
-    for (; first + 1 < argc && std::strncmp(argv[first], "--", 2) == 0; first += 2) {
-        if (std::strcmp(argv[first], "--said") == 0)
-            said = argv[first + 1];
+    for (; first < argc && std::strncmp(argv[first], "--", 2) == 0; ++first) {
+        if (std::strcmp(argv[first], "--one-colour-too") == 0)
+            oneColourToo = true;
+        else if (first + 1 == argc && (std::strcmp(argv[first], "--said") == 0 ||
+                                       std::strcmp(argv[first], "--seconds") == 0)) {
+            std::fprintf(stderr, "capture-frame: %s needs a value\n", argv[first]);
+            return usage(stderr, 2);
+        } else if (std::strcmp(argv[first], "--said") == 0)
+            said = argv[++first];
         else if (std::strcmp(argv[first], "--seconds") == 0)
-            seconds = std::atoi(argv[first + 1]);
+            seconds = std::atoi(argv[++first]);
         else {
             std::fprintf(stderr, "capture-frame: unknown option %s\n", argv[first]);
             return usage(stderr, 2);
@@ -138,6 +173,8 @@ int main(int argc, char **argv)
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     FinishedFrame finished;
+    if (oneColourToo)
+        finished.allowBlank();
     Capture reading;
     bool windowSeen = false, done = false;
     while (!done && std::chrono::steady_clock::now() < deadline) {
@@ -165,10 +202,8 @@ int main(int argc, char **argv)
     }
     XCloseDisplay(display);
     if (!done) {
-        const std::string seen = !windowSeen          ? "no window titled \"" + title + "\" showed"
-                                 : reading.width == 0 ? "the window could not be read"
-                                                      : "the window showed no finished frame";
-        std::fprintf(stderr, "capture-frame: %s within %d seconds\n", seen.c_str(), seconds);
+        std::fprintf(stderr, "capture-frame: %s\n",
+                     whatWasSeen(windowSeen, reading, title, seconds).c_str());
         return 1;
     }
     std::vector<unsigned char> png;

@@ -171,18 +171,24 @@ void writeBlend(std::ostream &svg, const std::vector<Sample> &samples)
     for (size_t i = 0; i < samples.size(); i += 8)
         svg << "<circle cx='" << pageX(samples[i].measuredBlend) << "' cy='"
             << pageY(samples[i].depth) << "' r='3' class='measured'/>\n";
-    line(svg, pageX(0.5), pageY(7), pageX(0.62), pageY(7), "formula");
-    text(svg, pageX(0.66), pageY(7) + 4, "the formula");
-    svg << "<circle cx='" << pageX(0.56) << "' cy='" << pageY(8) << "' r='3' class='measured'/>\n";
-    text(svg, pageX(0.66), pageY(8) + 4, "measured on a");
-    text(svg, pageX(0.66), pageY(8) + 18, "plain white wall");
-    line(svg, pageX(0.5), pageY(9.3), pageX(0.62), pageY(9.3), "path");
-    text(svg, pageX(0.66), pageY(9.3) + 4, "by the eye ray's path");
-    text(svg, pageX(0.66), pageY(9.3) + 18, "below ground (shaders)");
+    // The legend, right of the formula's line where it runs low, each entry's lines short enough
+    // to end before the strip of colours beside it.
+    const double legend = pageX(0.66), lineHeight = 14;
+    line(svg, pageX(0.5), pageY(6), pageX(0.62), pageY(6), "formula");
+    text(svg, legend, pageY(6) + 4, "the formula");
+    svg << "<circle cx='" << pageX(0.56) << "' cy='" << pageY(7) << "' r='3' class='measured'/>\n";
+    text(svg, legend, pageY(7) + 4, "measured on a");
+    text(svg, legend, pageY(7) + 4 + lineHeight, "plain white wall");
+    line(svg, pageX(0.5), pageY(8.4), pageX(0.62), pageY(8.4), "path");
+    const char *const pathLines[] = {"by the eye ray's", "path below", "ground (shaders)"};
+    for (int i = 0; i < 3; ++i)
+        text(svg, legend, pageY(8.4) + 4 + i * lineHeight, pathLines[i]);
 
     // The colours a frame of the shipped pictures shows down the middle of the back wall, one
     // pixel row a band.
-    const double strip = pageX(1) + 40;
+    // At most 7 pixels a letter in the 12-pixel sans-serif font: "plain white wall" and
+    // "ground (shaders)", the widest lines, end 10 pixels or more before the strip.
+    const double strip = std::max(pageX(1) + 40, legend + 16 * 7 + 10);
     for (size_t i = 0; i + 1 < samples.size(); ++i)
         svg << "<rect x='" << strip << "' y='" << pageY(samples[i].depth) << "' width='30' height='"
             << pageY(samples[i + 1].depth) - pageY(samples[i].depth) + 0.5 << "' fill='"

@@ -1,7 +1,8 @@
 // The scripts' other ways in, as a user meets them: run.sh and test.sh give their usage for
 // --help and refuse what they do not know; test.sh's suites end with a line for each skipped test
 // and its reason; `./run.sh shaders` saves exactly the frame of the companion's window, beside the
-// program's screenshot; `./run.sh` on a driver without the extension saves the black window at
+// program's screenshot, and passes the companion its options, whose refusal is the companion's
+// own; `./run.sh` on a driver without the extension saves the black window at
 // once; `./run.sh web` prints the page's path; and two `./run.sh` started at once on a fresh
 // clone take turns to build and both save the frame.
 
@@ -10,6 +11,8 @@
 #include "tests/support/colour.h"
 #include "tests/support/frameDifference.h"
 #include "tests/support/text.h"
+#include "tests/support/virtualDisplay.h"
+#include "tests/support/window.h"
 #include "tests/tools/toolTesting.h"
 
 #include <algorithm>
@@ -44,10 +47,20 @@ void PrintTo(const ScriptCall &call, std::ostream *out)
 }
 
 const ScriptCall scriptCalls[] = {
-    {"RunWithHelp", "run.sh", {"--help"}, 0, "usage: ./run.sh [shaders | web]\n"},
+    {"RunWithHelp", "run.sh", {"--help"}, 0, "usage: ./run.sh [shaders [OPTION...] | web]\n"},
     {"RunWithAWordItDoesNotKnow", "run.sh", {"nonsense"}, 2, "nonsense"},
     {"RunWithAnOption", "run.sh", {"--shaders"}, 2, "--shaders"},
     {"RunWithTwoWords", "run.sh", {"shaders", "web"}, 2, "shaders web"},
+    {"RunWithAWordAfterAnOptionOfShaders", "run.sh", {"shaders", "--view=split", "web"}, 2, "web"},
+    {"RunWithAWordAfterWeb", "run.sh", {"web", "shaders"}, 2, "web shaders"},
+    {"RunWithAWordAfterHelp", "run.sh", {"--help", "shaders"}, 2, "--help shaders"},
+    {"RunWithTheCompanionsOptionBeforeShaders", "run.sh", {"--view=split"}, 2, "--view=split"},
+    {"RunWithAnEmptyWord", "run.sh", {""}, 2, "unknown argument"},
+    // Near misses of the words it knows, which must not run what they nearly name.
+    {"RunWithShadersAndALetterMore", "run.sh", {"shadersx"}, 2, "shadersx"},
+    {"RunWithWebAndALetterMore", "run.sh", {"webx"}, 2, "webx"},
+    {"RunWithShadersALetterShort", "run.sh", {"shader"}, 2, "shader"},
+    {"RunWithHelpAndALetterMore", "run.sh", {"--helpx"}, 2, "--helpx"},
     {"TestWithHelp", "test.sh", {"--help"}, 0, "usage: ./test.sh [CTEST-OPTION...]\n"},
     {"TestWithAWord", "test.sh", {"bogus"}, 2, "bogus"},
     {"TestWithAnOptionCTestLacks", "test.sh", {"--bogus"}, 2, "--bogus"},
@@ -85,14 +98,27 @@ TEST_P(ScriptArguments, GiveTheUsageForHelpAndRefuseAnArgumentTheScriptDoesNotKn
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptArguments, testing::ValuesIn(scriptCalls),
                          testing::PrintToStringParamName());
 
-// A project of its own with a test preset, three tests that skip (two through GoogleTest, one
-// with a reason and one without, and one through its exit status) and one that passes, tested as
-// test.sh tests each preset.
-TEST(TestScript, EndsASuiteWithALineForEachSkippedTestAndItsReason)
+// A project of its own with a test preset, five tests that skip (four through GoogleTest, two of
+// them for the same reason, one without a reason and one with the web page's tests' reason where
+// a build has no page, and one through its exit status) and one that passes, tested as test.sh
+// tests each preset: one line for each reason, with how many tests gave it, and a line with the
+// number in all. The page's reason, which leaves open whether the build was given no web build or
+// found no Emscripten, becomes the one that the build's cache gives: here no web build.
+TEST(TestScript, EndsWithALineForEachReasonThatTestsSkippedForWithTheirNumber)
 {
+    const std::string eitherReason = commandOutput(
+        {"bash", "-c", "source \"$0/scripts/setup.sh\" && echo \"$web_tests_either_reason\"", source});
+    ASSERT_GT(eitherReason.size(), 1u);
+    const std::string reasonHead = eitherReason.substr(0, eitherReason.size() - 1);
+    EXPECT_NE(fileContents(source + "/tests/web/pageInBrowser.cpp").find('"' + reasonHead),
+              std::string::npos)
+        << "the page's tests no longer give the reason that setup.sh looks for: " << reasonHead;
+
     ScratchFolder project;
     std::ofstream(project.file("CMakeLists.txt"))
         << "cmake_minimum_required(VERSION 3.22)\nproject(skips CXX)\n"
+           "set(FOG_WEB_BUILD \"\" CACHE PATH \"none\")\nset(FOG_EMSCRIPTEN /usr/bin/em++ CACHE "
+           "FILEPATH \"found\")\n"
            "find_package(GTest REQUIRED)\ninclude(GoogleTest)\nenable_testing()\n"
            "add_executable(skips skips.cpp)\ntarget_link_libraries(skips GTest::gtest_main)\n"
            "gtest_discover_tests(skips)\n"
@@ -102,7 +128,10 @@ TEST(TestScript, EndsASuiteWithALineForEachSkippedTestAndItsReason)
         << "#include <gtest/gtest.h>\n"
            "TEST(Some, SkipsSaying) { GTEST_SKIP() << \"no frobnicator\" << '\\n' << \"here\"; }\n"
            "TEST(Some, Passes) {}\n"
-           "TEST(Some, SkipsSilently) { GTEST_SKIP(); }\n";
+           "TEST(Some, SkipsSilently) { GTEST_SKIP(); }\n"
+           "TEST(Some, SkipsSayingTheSame) { GTEST_SKIP() << \"no frobnicator here\"; }\n"
+           "TEST(Some, OpensNoPage) { GTEST_SKIP() << \""
+        << reasonHead << ": build the web preset\"; }\n";
     std::ofstream(project.file("CMakePresets.json")) << R"({"version": 3,
   "configurePresets": [{"name": "here", "generator": "Ninja", "binaryDir": "${sourceDir}/build"}],
   "buildPresets": [{"name": "here", "configurePreset": "here"}],
@@ -110,18 +139,25 @@ TEST(TestScript, EndsASuiteWithALineForEachSkippedTestAndItsReason)
     const std::string said = commandOutput(
         {"bash", "-c",
          "source \"$0/scripts/setup.sh\" && root=$1 && build_preset here >/dev/null && "
-         "test_preset here >/dev/null && printf '%s\\n' \"${skipped_lines[@]}\" \"ran $tests_run\"",
+         "test_preset here >/dev/null && skipped_summary \"${skipped_records[@]}\" && "
+         "echo \"ran $tests_run\"",
          source, project.path()},
         {}, project.path());
     std::vector<std::string> lines = linesOf(said);
+    ASSERT_EQ(lines.size(), 6u) << said;
+    EXPECT_EQ(lines[4], "Skipped: 5 tests in all");
+    EXPECT_EQ(lines[5], "ran 6");
+    lines.resize(4);
     std::sort(lines.begin(), lines.end());
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         "Skipped (here): ByStatus: no widget here",
-                         "Skipped (here): Some.SkipsSaying: no frobnicator here",
-                         "Skipped (here): Some.SkipsSilently: no reason given",
-                         "ran 4",
-                     }))
-        << said;
+    EXPECT_EQ(lines[0], "Skipped (here): 1 test, ByStatus: no widget here");
+    EXPECT_EQ(lines[1].rfind("Skipped (here): 1 test, Some.OpensNoPage: the here build is not "
+                             "given the web build (its FOG_WEB_BUILD is empty), on purpose: ",
+                             0),
+              0u)
+        << lines[1];
+    EXPECT_EQ(lines[1].find("found no Emscripten"), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[2], "Skipped (here): 1 test, Some.SkipsSilently: no reason given");
+    EXPECT_EQ(lines[3], "Skipped (here): 2 tests, Some.SkipsSaying and 1 more: no frobnicator here");
 }
 
 // Runs run.sh from a copy of the project, or the project itself, without a display, with the
@@ -186,6 +222,144 @@ TEST(RunScript, ShadersSavesTheFrameOfTheCompanionsWindowAndLeavesTheProgramsScr
     ASSERT_EQ(saved.width, windowSide);
     ASSERT_EQ(saved.height, windowSide);
     EXPECT_TRUE(matchesPixelForPixel(saved, shown)) << "against the companion's window";
+}
+
+// The companion's window with these options, once it shows its finished frame.
+Capture companionFrame(const std::vector<std::string> &options)
+{
+    ScratchFolder pictures;
+    copyShippedTextures(pictures);
+    ProgramWindow companion(pictures.path(), ProgramOptions()
+                                                 .withCommand(companionCommand())
+                                                 .withWindowTitle(companionWindowTitle)
+                                                 .withArguments(options));
+    if (const testing::AssertionResult appeared = companion.windowAppeared(); !appeared) {
+        ADD_FAILURE() << appeared.message();
+        return {};
+    }
+    FinishedFrame finished;
+    return companion.frameWhen([&](const Capture &c) { return finished.take(c); });
+}
+
+// `./run.sh shaders OPTION...`, on the test's display or on none.
+struct CompanionRun {
+    std::string name;
+    bool onADisplay;
+    std::vector<std::string> options;
+};
+
+void PrintTo(const CompanionRun &run, std::ostream *out)
+{
+    *out << run.name;
+}
+
+const CompanionRun companionRuns[] = {
+    {"SplitViewWithoutADisplay", false, {"--view=split"}},
+    {"TwoOptionsWithoutADisplay", false, {"--fog=exp", "--pictures=white"}},
+    {"SplitViewOnADisplay", true, {"--view=split"}},
+    {"TwoOptionsOnADisplay", true, {"--fog=exp", "--pictures=white"}},
+};
+
+class RunShadersWithOptions : public testing::TestWithParam<CompanionRun> {};
+
+// The frame that run.sh saves, or the window it opens on a display, is the companion's own with
+// every option given, and not its frame without them.
+TEST_P(RunShadersWithOptions, ShowsTheCompanionsFrameWithEveryOptionGiven)
+{
+    const CompanionRun &call = GetParam();
+    std::vector<std::string> arguments = {"shaders"};
+    arguments.insert(arguments.end(), call.options.begin(), call.options.end());
+    Capture shown;
+    if (call.onADisplay) {
+        std::vector<std::string> command = {"env", "DISPLAY=" + virtualDisplay(), source + "/run.sh"};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        ChildProcess run(command, source);
+        WindowSystem windows;
+        const WindowId window = windows.find(companionWindowTitle, runPatience);
+        ASSERT_NE(window, noWindow) << run.waitRanOut("the companion's window", runPatience);
+        FinishedFrame finished;
+        shown = windows.captureWhen(window, [&](const Capture &c) { return finished.take(c); });
+        run.terminate();
+        ASSERT_TRUE(windows.waitUntilGone(companionWindowTitle)) << "the window stayed";
+    } else {
+        const std::string screenshot = source + "/build-program/volumetric-fog-shaders.png";
+        std::filesystem::remove(screenshot);
+        const std::string said = runWithoutADisplay(arguments);
+        EXPECT_NE(said.find("Screenshot of the window: " + screenshot + "\n"), std::string::npos)
+            << said;
+        shown = readPng(screenshot);
+    }
+    ASSERT_EQ(shown.width, windowSide);
+    ASSERT_EQ(shown.height, windowSide);
+    const Capture withOptions = companionFrame(call.options);
+    EXPECT_TRUE(matchesPixelForPixel(shown, withOptions)) << "against the companion's window";
+    EXPECT_FALSE(matchesPixelForPixel(shown, companionFrame({})))
+        << "the frame is the companion's without the options";
+}
+
+INSTANTIATE_TEST_SUITE_P(RunScript, RunShadersWithOptions, testing::ValuesIn(companionRuns),
+                         testing::PrintToStringParamName());
+
+// A bad option to the companion, through run.sh: the companion's own one line, as it says it
+// when started by hand, and its status 2, at once. On no display run.sh has started a virtual one
+// and capture-frame, which must not then wait for a window that never comes, nor add a line.
+struct RefusedOption {
+    std::string name;
+    bool onADisplay;
+    std::string option;
+};
+
+void PrintTo(const RefusedOption &refused, std::ostream *out)
+{
+    *out << refused.name;
+}
+
+const RefusedOption refusedOptions[] = {
+    {"UnknownWithoutADisplay", false, "--bogus"},
+    {"BadValueWithoutADisplay", false, "--fog=thick"},
+    {"UnknownOnADisplay", true, "--bogus"},
+    {"BadValueOnADisplay", true, "--fog=thick"},
+};
+
+class RunShadersWithABadOption : public testing::TestWithParam<RefusedOption> {};
+
+TEST_P(RunShadersWithABadOption, EndsWithTheCompanionsOwnLineAndStatusTwo)
+{
+    const RefusedOption &refused = GetParam();
+    ChildProcess byHand(
+        {companionCommand().back(), "--view=split", refused.option}, source,
+        {"DISPLAY=" + virtualDisplay()});
+    ASSERT_TRUE(endedNormallyWithStatus(byHand.waitForExit(), 2));
+    const std::string itsLine = byHand.errorOutputSoFar();
+    ASSERT_EQ(linesOf(itsLine).size(), 1u) << itsLine;
+    ASSERT_EQ(itsLine.rfind("volumetric-fog-shaders: ", 0), 0u) << itsLine;
+
+    std::vector<std::string> command = {"env"};
+    if (refused.onADisplay)
+        command.push_back("DISPLAY=" + virtualDisplay());
+    else
+        command.insert(command.end(), {"-u", "DISPLAY"});
+    command.insert(command.end(), {source + "/run.sh", "shaders", "--view=split", refused.option});
+    ChildProcess run(command, source);
+    const int status = run.waitForExit(runPatience);
+    ASSERT_NE(status, -1) << run.waitRanOut("run.sh to end", runPatience);
+    EXPECT_TRUE(endedNormallyWithStatus(status, 2));
+    EXPECT_EQ(run.errorOutputSoFar(), itsLine);
+    EXPECT_EQ(run.outputSoFar().find("Screenshot"), std::string::npos) << run.outputSoFar();
+}
+
+INSTANTIATE_TEST_SUITE_P(RunScript, RunShadersWithABadOption, testing::ValuesIn(refusedOptions),
+                         testing::PrintToStringParamName());
+
+TEST(RunScript, ShadersWithHelpGivesTheCompanionsHelpOnNoDisplay)
+{
+    ChildProcess byHand({companionCommand().back(), "--help"}, source);
+    ASSERT_TRUE(endedNormallyWithStatusZero(byHand.waitForExit()));
+    const std::string help = byHand.outputSoFar();
+    ASSERT_EQ(help.rfind("Usage: volumetric-fog-shaders", 0), 0u) << help;
+    const std::string said = runWithoutADisplay({"shaders", "--help"});
+    EXPECT_NE(said.find(help), std::string::npos) << said;
+    EXPECT_EQ(said.find("virtual display"), std::string::npos) << said;
 }
 
 // The program says it finds no EXT_fog_coord and leaves its window black: capture-frame hears

@@ -224,6 +224,50 @@ bool inTheProject(const std::string &path)
     return path.rfind(source + "/", 0) == 0 || path.rfind(std::string(PROJECT_BUILD) + "/", 0) == 0;
 }
 
+// What the build's own tool knows of it, whichever generator made it: the headers that its
+// objects were compiled from, as the compiler listed them, and its link commands. Ninja keeps the
+// first in its log of dependencies and the second in build.ninja, and answers for both; the
+// Makefile generators leave the compiler's dependency file (.d) beside each object and write each
+// target's link command to its link.txt.
+struct BuildRecord {
+    std::set<std::string> headers;
+    std::string linkCommands;
+};
+
+bool endsWith(const std::string &text, const std::string &end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+BuildRecord recordOf(const std::string &build)
+{
+    BuildRecord record;
+    if (std::filesystem::exists(build + "/build.ninja")) {
+        std::istringstream deps(commandOutput({"ninja", "-C", build, "-t", "deps"}));
+        for (std::string line; std::getline(deps, line);) {
+            const size_t at = line.find_first_not_of(' ');
+            if (at == 4 && line[at] == '/')
+                record.headers.insert(line.substr(at));
+        }
+        record.linkCommands = commandOutput({"ninja", "-C", build, "-t", "commands"});
+        return record;
+    }
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(build)) {
+        const std::string path = entry.path().string();
+        if (!entry.is_regular_file())
+            continue;
+        if (endsWith(path, ".o.d") || endsWith(path, ".obj.d")) {
+            // "object: header header \" lines: every word that is a path after the colon.
+            for (const std::string &word : wordsOf(fileContents(path)))
+                if (word[0] == '/' && word.back() != ':')
+                    record.headers.insert(word);
+        } else if (entry.path().filename() == "link.txt") {
+            record.linkCommands += fileContents(path) + "\n";
+        }
+    }
+    return record;
+}
+
 // The files of other packages that the build found and uses: the headers its objects include
 // (the cache names only the folders that hold them, /usr/include for most), and the files that
 // the configure's cache names, where the build uses them: the libraries its link commands name,
@@ -232,13 +276,11 @@ bool inTheProject(const std::string &path)
 std::set<std::string> filesTheBuildFound()
 {
     std::set<std::string> files;
-    std::istringstream deps(commandOutput({"ninja", "-C", PROJECT_BUILD, "-t", "deps"}));
-    for (std::string line; std::getline(deps, line);) {
-        const size_t at = line.find_first_not_of(' ');
-        if (at == 4 && line[at] == '/' && !inTheProject(line.substr(at)))
-            files.insert(line.substr(at));
-    }
-    const std::string commands = commandOutput({"ninja", "-C", PROJECT_BUILD, "-t", "commands"});
+    const BuildRecord record = recordOf(PROJECT_BUILD);
+    for (const std::string &header : record.headers)
+        if (!inTheProject(header))
+            files.insert(header);
+    const std::string &commands = record.linkCommands;
     std::istringstream cache(fileContents(std::string(PROJECT_BUILD) + "/CMakeCache.txt"));
     for (std::string line; std::getline(cache, line);) {
         const size_t colon = line.find(':'), equals = line.find('=');
@@ -462,5 +504,42 @@ TEST_P(RunScriptWithoutADisplay,
 
 INSTANTIATE_TEST_SUITE_P(Scripts, RunScriptWithoutADisplay, testing::ValuesIn(noDisplays),
                          testing::PrintToStringParamName());
+
+// The configure presets that CMakePresets.json names, as CMake lists them.
+std::vector<std::string> configurePresets()
+{
+    std::vector<std::string> names;
+    std::istringstream lines(
+        commandOutput({"cmake", "--list-presets=configure"}, {}, source));
+    for (std::string line; std::getline(lines, line);) {
+        const size_t open = line.find('"'), close = line.find('"', open + 1);
+        if (open != std::string::npos && close != std::string::npos)
+            names.push_back(line.substr(open + 1, close - open - 1));
+    }
+    return names;
+}
+
+// Each preset sets only what its build declares: CMake says nothing of a variable it was given
+// and no part of that build reads, as it did of the Windows builds' folders in the Windows
+// builds themselves. Each is configured afresh in a folder of its own.
+TEST(Presets, ConfigureWithoutAVariableThatTheirBuildLeavesUnused)
+{
+    const std::vector<std::string> presets = configurePresets();
+    ASSERT_GE(presets.size(), 8u) << "too few presets listed";
+    for (const std::string &preset : presets) {
+        SCOPED_TRACE("the " + preset + " preset");
+        if ((preset.rfind("windows", 0) == 0 &&
+             system("command -v x86_64-w64-mingw32-g++-win32 >/dev/null") != 0) ||
+            (preset == "web" && system("command -v em++ >/dev/null") != 0))
+            continue; // its compiler is not here, and ./test.sh does not configure it either
+        ScratchFolder build;
+        ChildProcess configure({"cmake", "--preset", preset, "-B", build.path()}, source);
+        const int status = configure.waitForExit(std::chrono::seconds(90));
+        ASSERT_NE(status, -1) << configure.waitRanOut("cmake to configure", std::chrono::seconds(90));
+        EXPECT_TRUE(endedNormallyWithStatusZero(status)) << configure.errorOutputSoFar();
+        const std::string said = configure.outputSoFar() + configure.errorOutputSoFar();
+        EXPECT_EQ(said.find("not used by the project"), std::string::npos) << said;
+    }
+}
 
 } // namespace

@@ -1,14 +1,18 @@
 // capture-frame as run.sh uses it, on private X servers: it saves the frame of a 16-bit or 30-bit
-// screen as that of a 24-bit one, within the rounding that fewer bits make; it refuses a window
+// screen as that of a 24-bit one, within the rounding that fewer bits make, and a 16-bit pixel
+// at the nearest 8-bit levels; it names the colour of a window of one colour, and saves it when
+// told that it is the frame; it refuses a window
 // whose pixels index a colour map, and says at once when a window is larger than its screen;
 // and a picture it cannot write leaves the file that was there as it was.
 
 #include "tests/program/programTextures.h"
 #include "tests/program/programWindow.h"
+#include "tests/support/colour.h"
 #include "tests/support/text.h"
 #include "tests/tools/toolTesting.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -136,6 +140,99 @@ TEST_P(ScreenDepth, GivesTheFrameOfA24BitScreenWithinTheRoundingOfFewerBits)
 INSTANTIATE_TEST_SUITE_P(CaptureFrame, ScreenDepth, testing::ValuesIn(depths),
                          testing::PrintToStringParamName());
 
+// A 16-bit screen's pixel: 5 bits of red, 6 of green and 5 of blue, red highest, as Xvfb lays
+// them out.
+struct SixteenBitPixel {
+    std::string name;
+    unsigned red, green, blue;
+};
+
+void PrintTo(const SixteenBitPixel &pixel, std::ostream *out)
+{
+    *out << pixel.name;
+}
+
+// Values whose nearest 8-bit level differs from what shifting their bits up gives (3 << 3 = 24
+// where the nearest is 25) or from repeating their top bits below them ((5 << 2) | 1 = 21 where
+// the nearest is 20), and the ends of each channel.
+const SixteenBitPixel sixteenBitPixels[] = {
+    {"ThreeFiveTwentyNine", 3, 5, 29},
+    {"TwentyEightSixtyTwoTwelve", 28, 62, 12},
+    {"Black", 0, 0, 0},
+    {"White", 31, 63, 31},
+};
+
+// The nearest of the 256 levels to a channel's value of that many levels.
+int nearestLevel(unsigned value, unsigned largest)
+{
+    return static_cast<int>(std::lround(value * 255.0 / largest));
+}
+
+class SixteenBitScreen : public testing::TestWithParam<SixteenBitPixel> {};
+
+TEST_P(SixteenBitScreen, GivesEachChannelTheNearestOfThe256Levels)
+{
+    const SixteenBitPixel &pixel = GetParam();
+    PrivateScreen screen("320x240x16");
+    PlainWindow window(screen.name(), windowTitle,
+                       pixel.red << 11 | pixel.green << 5 | pixel.blue);
+    ScratchFolder folder;
+    ChildProcess capture(
+        {CAPTURE_FRAME_PROGRAM, "--one-colour-too", windowTitle, folder.file("frame.png")},
+        folder.path(), {"DISPLAY=" + screen.name()});
+    const int status = capture.waitForExit();
+    ASSERT_NE(status, -1) << capture.waitRanOut("capture-frame to end", patience);
+    ASSERT_TRUE(endedNormallyWithStatusZero(status)) << capture.errorOutputSoFar();
+    const Capture saved = readPng(folder.file("frame.png"));
+    ASSERT_EQ(saved.width, 64);
+    ASSERT_EQ(saved.height, 48);
+    ASSERT_TRUE(isBlank(saved));
+    const Rgb shown = saved.pixels.front();
+    EXPECT_EQ(int{shown.r}, nearestLevel(pixel.red, 31));
+    EXPECT_EQ(int{shown.g}, nearestLevel(pixel.green, 63));
+    EXPECT_EQ(int{shown.b}, nearestLevel(pixel.blue, 31));
+}
+
+INSTANTIATE_TEST_SUITE_P(CaptureFrame, SixteenBitScreen, testing::ValuesIn(sixteenBitPixels),
+                         testing::PrintToStringParamName());
+
+// A window that shows one colour all over, as one not yet drawn does: capture-frame ends after
+// the seconds it is given, names the colour and the option that takes it, and with that option
+// saves it.
+TEST(CaptureFrame, NamesTheOneColourOfAWindowAndSavesItWhenToldThatItIsTheFrame)
+{
+    PrivateScreen screen("320x240x24");
+    PlainWindow window(screen.name(), windowTitle, 0x336699);
+    ScratchFolder folder;
+    const auto started = std::chrono::steady_clock::now();
+    ChildProcess waiting({CAPTURE_FRAME_PROGRAM, "--seconds", "2", windowTitle,
+                          folder.file("frame.png")},
+                         folder.path(), {"DISPLAY=" + screen.name()});
+    const int status = waiting.waitForExit();
+    ASSERT_NE(status, -1) << waiting.waitRanOut("capture-frame to end", patience);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    EXPECT_TRUE(endedNormallyWithStatus(status, 1));
+    const std::vector<std::string> lines = linesOf(waiting.errorOutputSoFar());
+    ASSERT_EQ(lines.size(), 1u) << waiting.errorOutputSoFar();
+    EXPECT_NE(lines[0].find("one colour all over (r, g, b = 51, 102, 153)"), std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[0].find("after 2 seconds"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("--one-colour-too"), std::string::npos) << lines[0];
+    EXPECT_FALSE(std::filesystem::exists(folder.file("frame.png")));
+
+    ChildProcess taking({CAPTURE_FRAME_PROGRAM, "--one-colour-too", "--seconds", "2", windowTitle,
+                         folder.file("frame.png")},
+                        folder.path(), {"DISPLAY=" + screen.name()});
+    const int taken = taking.waitForExit();
+    ASSERT_NE(taken, -1) << taking.waitRanOut("capture-frame to end", patience);
+    ASSERT_TRUE(endedNormallyWithStatusZero(taken)) << taking.errorOutputSoFar();
+    const Capture saved = readPng(folder.file("frame.png"));
+    ASSERT_EQ(saved.width, 64);
+    ASSERT_EQ(saved.height, 48);
+    EXPECT_TRUE(isBlank(saved));
+    EXPECT_TRUE(saved.pixels.front() == (Rgb{51, 102, 153}));
+}
+
 TEST(CaptureFrame, RefusesInOneLineAWindowWhosePixelsIndexAColourMap)
 {
     // An 8-bit screen, whose default visual is PseudoColor, and on which OpenGL has no visual.
@@ -199,5 +296,24 @@ TEST(CaptureFrame, ReplacesTheOldPictureWhenTheNewOneIsWritten)
     EXPECT_EQ(readPng(picture).width, windowSide);
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"frame.png"});
 }
+
+// The picture it replaces keeps its permissions: one readable by its owner alone stays so.
+class ReplacedPicture : public testing::TestWithParam<int> {};
+
+TEST_P(ReplacedPicture, KeepsTheModeOfTheFileItReplaces)
+{
+    const int mode = GetParam();
+    ScratchFolder folder;
+    const std::string picture = folder.file("frame.png");
+    std::ofstream(picture, std::ios::binary) << "an older picture";
+    putMode(picture, mode);
+    CaptureRun run("640x640x24", picture);
+    ASSERT_TRUE(endedNormallyWithStatusZero(run.status())) << run.capture.errorOutputSoFar();
+    EXPECT_EQ(readPng(picture).width, windowSide);
+    EXPECT_EQ(modeOf(picture), mode == noFile ? newFileMode() : mode);
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"frame.png"});
+}
+
+INSTANTIATE_TEST_SUITE_P(CaptureFrame, ReplacedPicture, testing::ValuesIn(keptModes), nameOfMode);
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "texture/textureFile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -295,5 +296,32 @@ TEST(MakeTextures, LeavesTheOldPicturesWholeWhenTheirReplacementsCannotBeWritten
     EXPECT_TRUE(std::string(wall.begin(), wall.end()) == "an old wall") << "the old wall changed";
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"floor.bmp", "wall.bmp"}));
 }
+
+// The pictures it replaces keep their permissions: a picture readable by its owner alone stays so.
+class ReplacedPictures : public testing::TestWithParam<int> {};
+
+TEST_P(ReplacedPictures, KeepTheModeOfTheFilesTheyReplace)
+{
+    const int mode = GetParam();
+    ScratchFolder folder;
+    for (const char *picture : {"floor.bmp", "wall.bmp"}) {
+        std::ofstream(folder.file(picture), std::ios::binary) << "an old picture";
+        putMode(folder.file(picture), mode);
+    }
+    ChildProcess tool({MAKE_TEXTURES_PROGRAM, folder.path()}, folder.path());
+    const int status = tool.waitForExit();
+    ASSERT_NE(status, -1) << tool.waitRanOut("make-textures to end", patience);
+    ASSERT_TRUE(endedNormallyWithStatusZero(status)) << tool.errorOutputSoFar();
+    for (const char *picture : {"floor.bmp", "wall.bmp"}) {
+        SCOPED_TRACE(picture);
+        EXPECT_EQ(std::filesystem::file_size(folder.file(picture)),
+                  static_cast<std::uintmax_t>(textureFileBytes));
+        EXPECT_EQ(modeOf(folder.file(picture)), mode == noFile ? newFileMode() : mode);
+    }
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"floor.bmp", "wall.bmp"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(MakeTextures, ReplacedPictures, testing::ValuesIn(keptModes),
+                         nameOfMode);
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
 
 Capture readPng(const std::string &path)
 {
@@ -54,4 +55,35 @@ PrivateScreen::PrivateScreen(const std::string &geometry)
         throw std::runtime_error("Xvfb did not start with a screen of " + geometry + ": " +
                                  server_.errorOutputSoFar());
     name_ = ":" + number;
+}
+
+int modeOf(const std::string &path)
+{
+    return static_cast<int>(std::filesystem::status(path).permissions() &
+                            std::filesystem::perms::mask);
+}
+
+int newFileMode()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~static_cast<int>(mask);
+}
+
+void putMode(const std::string &path, int mode)
+{
+    if (mode == noFile)
+        std::filesystem::remove(path);
+    else
+        std::filesystem::permissions(path, static_cast<std::filesystem::perms>(mode));
+}
+
+std::string nameOfMode(const testing::TestParamInfo<int> &info)
+{
+    if (info.param == noFile)
+        return "NoFileBefore";
+    std::string octal;
+    for (int bits = info.param; bits > 0; bits /= 8)
+        octal.insert(octal.begin(), static_cast<char>('0' + bits % 8));
+    return "Mode0" + octal;
 }

@@ -1,12 +1,14 @@
 // The ZIP that a Windows user unpacks: the executable, its two pictures, a read-me and the
-// licences of what is linked into the executable, in one folder; and the frame the unpacked
-// program shows under Wine, which must be the Linux build's on the same pictures.
+// licences of what is linked into the executable, in one folder; the messages the read-me quotes,
+// each the line its unpacked program prints on the driver it speaks of; and the frame the
+// unpacked program shows under Wine, which must be the Linux build's on the same pictures.
 
 #include "tests/program/programTextures.h"
 #include "tests/program/programWindow.h"
 #include "tests/scene/sceneCamera.h"
 #include "tests/support/frameDifference.h"
 #include "tests/support/text.h"
+#include "tests/support/virtualDisplay.h"
 
 #include <algorithm>
 #include <cctype>
@@ -246,6 +248,86 @@ TEST(WindowsPackage, ReadMeSaysWhereThePicturesComeFromAndNamesEveryLicence)
     for (const char *licence : licences)
         EXPECT_NE(readMe.find(licence), std::string::npos) << licence;
 }
+
+// The messages that the read-me quotes: each line that follows one ending in "the single line",
+// and each text in double quotes, as the read-me gives them.
+std::set<std::string> messagesQuotedIn(const std::string &readMe)
+{
+    std::set<std::string> quoted;
+    std::istringstream lines(readMe);
+    bool announced = false;
+    for (std::string line; std::getline(lines, line);) {
+        const std::string text = squeezed(line);
+        if (announced)
+            quoted.insert(text);
+        announced = text.size() >= 15 && text.compare(text.size() - 15, 15, "the single line") == 0;
+        for (size_t open = line.find('"'); open != std::string::npos; open = line.find('"', open)) {
+            const size_t close = line.find('"', open + 1);
+            if (close == std::string::npos)
+                break;
+            quoted.insert(line.substr(open + 1, close - open - 1));
+            open = close + 1;
+        }
+    }
+    return quoted;
+}
+
+// A message that the read-me quotes, the unpacked program that prints it, and the environment
+// in which Mesa gives that program the driver the read-me speaks of: one without EXT_fog_coord,
+// one that lists no extensions (an OpenGL 3.1 forward-compatible context, which has no extension
+// string), and one without OpenGL 3.3. Wine's opengl32 answers a program's request for the
+// extension string with a string of its own, so that no driver under Wine lists none: that line
+// is held to the Linux build's program, from the same sources, which prints it on Mesa itself.
+struct QuotedMessage {
+    std::string name, message, program, environment;
+    bool underWine;
+};
+
+void PrintTo(const QuotedMessage &quoted, std::ostream *out)
+{
+    *out << quoted.name;
+}
+
+const QuotedMessage quotedMessages[] = {
+    {"NoFogCoord", "EXT_fog_coord not found, you may need a newer driver!", "volumetric-fog.exe",
+     mesaWithoutFogCoord, true},
+    {"NoExtensions", "Fatal error, no extensions string!", "volumetric-fog.exe",
+     "MESA_GL_VERSION_OVERRIDE=3.1FC", false},
+    {"NoOpenGL33", "OpenGL 3.3 core profile not found, you may need a newer driver!",
+     "volumetric-fog-shaders.exe", "MESA_GL_VERSION_OVERRIDE=3.2", true},
+};
+
+TEST(WindowsPackage, ReadMeQuotesTheMessagesThatItsProgramsAreHeldTo)
+{
+    const UnpackedPackage package;
+    ASSERT_FALSE(package.folder.empty());
+    std::set<std::string> held;
+    for (const QuotedMessage &quoted : quotedMessages)
+        held.insert(quoted.message);
+    EXPECT_EQ(messagesQuotedIn(fileContents(package.file("README.txt"))), held);
+}
+
+class ReadMeMessage : public testing::TestWithParam<QuotedMessage> {};
+
+// Run from the unpacked ZIP on such a driver, the program prints the quoted line and nothing else.
+TEST_P(ReadMeMessage, IsTheLineThatItsProgramPrints)
+{
+    const QuotedMessage &quoted = GetParam();
+    const UnpackedPackage package;
+    ASSERT_FALSE(package.folder.empty());
+    std::vector<std::string> command = programCommand();
+    command.back() = package.file(quoted.program);
+    if (!quoted.underWine)
+        command = {FOG_PROGRAM};
+    ChildProcess program(command, package.folder,
+                         {"DISPLAY=" + virtualDisplay(), quoted.environment});
+    const std::string said = program.outputAfterFirstLine();
+    EXPECT_EQ(said, quoted.message + (quoted.underWine ? lineEnd() : "\n"))
+        << program.errorOutputSoFar();
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowsPackage, ReadMeMessage, testing::ValuesIn(quotedMessages),
+                         testing::PrintToStringParamName());
 
 TEST(WindowsPackage, UnpackedProgramShowsTheLinuxFrameOnTheShippedPictures)
 {
