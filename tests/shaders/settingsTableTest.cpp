@@ -8,11 +8,12 @@
 
 #include "tests/support/text.h"
 
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <map>
-#include <regex>
 #include <string>
 
 namespace {
@@ -180,10 +181,14 @@ TEST(SettingKeys, ChangeNothingBeyondWhatTheSettingsTake)
 std::map<std::string, int> namedConstants(const std::string &source)
 {
     std::map<std::string, int> constants;
-    const std::regex constant(R"(const int (\w+) = (\d+);)");
-    for (auto match = std::sregex_iterator(source.begin(), source.end(), constant);
-         match != std::sregex_iterator(); ++match)
-        constants[(*match)[1]] = std::stoi((*match)[2]);
+    const std::string opening = "const int ";
+    for (size_t at = source.find(opening); at != std::string::npos;
+         at = source.find(opening, at + 1)) {
+        char name[64];
+        int value;
+        if (std::sscanf(source.c_str() + at, "const int %63[A-Za-z0-9_] = %d;", name, &value) == 2)
+            constants[name] = value;
+    }
     return constants;
 }
 
@@ -227,9 +232,20 @@ TEST(ShaderChoices, AreNamedConstantsInTheTablesOrder)
         }
     }
     // Nothing chooses by a bare number.
-    const std::regex bare(R"((coordinate|against|which|fogFunction|view|pictures) [=!]= \d)");
-    for (const char *file : {"fog.frag", "simpleFog.frag"})
-        EXPECT_FALSE(std::regex_search(shaderFile(file), bare)) << file;
+    for (const char *file : {"fog.frag", "simpleFog.frag"}) {
+        const std::string source = shaderFile(file);
+        for (const char *chooser :
+             {"coordinate", "against", "which", "fogFunction", "view", "pictures"}) {
+            for (const char *comparison : {" == ", " != "}) {
+                const std::string compared = std::string(chooser) + comparison;
+                for (size_t at = source.find(compared); at != std::string::npos;
+                     at = source.find(compared, at + 1))
+                    EXPECT_FALSE(
+                        std::isdigit(static_cast<unsigned char>(source[at + compared.size()])))
+                        << file << ": " << source.substr(at, compared.size() + 2);
+            }
+        }
+    }
 }
 
 // The text of a GLSL function, from its signature to its closing brace at the line's start.
