@@ -204,6 +204,31 @@ TEST_F(PageSays, ItsViewInTheAddressOnceABurstOfChangesStops)
     EXPECT_EQ(queryOf(report.url), "turn=30");
 }
 
+// What the page keeps of its frames stays bounded however many it draws: the difference view
+// prints a line a frame.
+TEST_F(PageSays, ALimitedNumberOfLinesAfterManyChanges)
+{
+    std::string keys;
+    for (int i = 0; i < 80; ++i)
+        keys += std::string(i ? "," : "") + "ArrowRight,ArrowLeft";
+    std::map<std::string, std::string> texts = {{"kept", ""}};
+    const PageReport report =
+        opened("view=difference&against=path",
+               {"--keys", "control-turn=" + keys, "--keys", "control-turn=" + keys, "--keys",
+                "control-turn=" + keys, "--evaluate",
+                "document.body.insertAdjacentHTML('beforeend', '<pre id=\"kept\">' + "
+                "fogPage.printed.length + ' ' + "
+                "performance.getEntriesByName('input-to-frame').length + '</pre>')"},
+               &texts);
+    int lines = -1, measures = -1;
+    ASSERT_EQ(std::sscanf(texts["kept"].c_str(), "%d %d", &lines, &measures), 2) << texts["kept"];
+    // 480 changes, each a frame and its line.
+    EXPECT_LE(lines, 200);
+    EXPECT_GT(lines, 0);
+    EXPECT_LE(measures, 1000);
+    EXPECT_GT(measures, 0);
+}
+
 // Numbers that six digits would round, and a percent-encoded address, are taken as given and
 // written back the same.
 TEST_F(PageSays, EveryNumberOfItsAddressBackAsItWasGiven)
