@@ -11,6 +11,7 @@
 
 #include <GL/freeglut.h>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #ifdef _WIN32
 #include <io.h>
@@ -48,6 +49,26 @@ void keyPressed(unsigned char key, int, int)
                 numberText(eye[0]).c_str(), numberText(eye[1]).c_str(), numberText(eye[2]).c_str());
     std::fflush(stdout);
     glutPostRedisplay();
+}
+
+// Once, right after the first frame: builds the general program, which takes every choice as a
+// uniform, and puts it in use, so that no key compiles anything. The first frame came sooner for
+// being drawn by a variant compiled for its own settings alone.
+void prepareForKeys()
+{
+    glutIdleFunc(nullptr);
+    if (!useGeneralProgram())
+        std::exit(1);
+}
+
+// The frame, and after the first one the general program's preparation, once nothing else waits.
+void display()
+{
+    displayShaderScene();
+    static bool first = true;
+    if (first)
+        glutIdleFunc(prepareForKeys);
+    first = false;
 }
 
 } // namespace
@@ -91,7 +112,7 @@ int main(int argc, char **argv)
 
     // The picture changes only when a key says so, so redrawing on request is all there is:
     // when nothing changes, nothing runs.
-    glutDisplayFunc(displayShaderScene);
+    glutDisplayFunc(display);
     glutReshapeFunc(reshapeShaderScene);
     glutKeyboardFunc(keyPressed);
     glutMainLoop();

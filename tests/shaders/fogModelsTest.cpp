@@ -655,7 +655,10 @@ const KeyCase keyCases[] = {
 class CompanionKeyChanges : public testing::TestWithParam<KeyCase> {};
 
 // A key pressed between two frames changes uniforms alone: the calls between the frames set
-// uniforms and nothing else, and the one frame drawn after it makes the first frame's calls.
+// uniforms and nothing else, and the one frame drawn after it makes the first frame's calls. Right
+// after the first frame, once, the companion builds the program that takes every choice as a
+// uniform and draws with it where nothing shows, from a viewport of no pixels until the viewport
+// is put back: those calls belong to no key and are not counted between frames.
 TEST_P(CompanionKeyChanges, SetOnlyUniformsBetweenFramesAndRedrawWithTheFirstFramesCalls)
 {
     const KeyCase &key = GetParam();
@@ -682,9 +685,14 @@ TEST_P(CompanionKeyChanges, SetOnlyUniformsBetweenFramesAndRedrawWithTheFirstFra
 
     std::vector<std::vector<std::string>> frames;
     std::vector<std::string> between;
-    bool inFrame = false;
+    bool inFrame = false, preparing = false;
+    int viewports = 0;
     size_t framesAfterTheChange = 0;
     for (const Call &call : calls) {
+        if (preparing) {
+            preparing = !(call.name == "glViewport" && ++viewports == 2);
+            continue;
+        }
         if (call.name == "glClear") {
             inFrame = true;
             frames.emplace_back();
@@ -694,8 +702,10 @@ TEST_P(CompanionKeyChanges, SetOnlyUniformsBetweenFramesAndRedrawWithTheFirstFra
             frames.back().push_back(call.name);
         else if (!frames.empty() && call.name.rfind("glX", 0) != 0)
             between.push_back(call.name);
-        if (call.name == "glFlush")
+        if (call.name == "glFlush") {
+            preparing = inFrame && frames.size() == 1;
             inFrame = false;
+        }
     }
     ASSERT_GE(frames.size(), 2u);
     for (const std::vector<std::string> &frame : frames)
