@@ -6,7 +6,7 @@
 // the fog colour; that first load's time includes the start of the browser's GPU process. Then,
 // in one browser warmed up by one load of each, the pages take turns, N loads each (20 unless
 // told), each after about:blank. A page's time is that of its performance mark first-frame, made
-// once the GPU has finished the frame (each page reads one pixel of it back first), which the
+// once the GPU has finished the frame (each page waits for it with glFinish first), which the
 // driver hears through a DevTools binding without asking the
 // page. Prints each page's size, its first load's time, and the median, mean and fastest of the
 // others; and for each page but the last, the median of its time over the least page's in the

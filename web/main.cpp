@@ -57,11 +57,11 @@ void prepareGeneralProgramAfterTheFrame(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context)
 }
 
 // The frame is drawn once the GPU has finished it, not when its commands have been handed over:
-// reading one of its pixels back waits for that.
+// glFinish waits for that, as reading a pixel back would, without the browser's log saying that
+// a read stalled the GPU.
 void waitForTheFrame()
 {
-    unsigned char pixel[4];
-    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glFinish();
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 //   node makePage.mjs PAGE.html PROGRAM.js PROGRAM.wasm page.html.in floor.bmp wall.bmp \
 //       simpleFog.vert simpleFog.frag
 // The template's {{{ SCRIPT }}} becomes the program's script, {{{ PROGRAM }}} its WebAssembly and
-// {{{ FLOOR }}} and {{{ WALL }}} the pictures, each of the three as base64 within quotes; and
+// {{{ FLOOR }}} and {{{ WALL }}} the pictures, gzipped, each of the three as base64 within quotes,
+// which the page unpacks with the browser's DecompressionStream; and
 // {{{ SIMPLE_VERTEX }}} and {{{ SIMPLE_FRAGMENT }}} the smallest shaders' files, as text of the
 // page.
 
 import { readFileSync, writeFileSync } from 'node:fs';
+import { gzipSync } from 'node:zlib';
 
 const [page, script, program, template, floor, wall, simpleVertex, simpleFragment] =
   process.argv.slice(2);
@@ -28,8 +30,9 @@ if (/<\/script/i.test(scriptText)) {
 const pieces = {
   SCRIPT: scriptText,
   PROGRAM: readFileSync(program).toString('base64'),
-  FLOOR: readFileSync(floor).toString('base64'),
-  WALL: readFileSync(wall).toString('base64'),
+  // A picture is two thirds of it smaller gzipped.
+  FLOOR: gzipSync(readFileSync(floor), { level: 9 }).toString('base64'),
+  WALL: gzipSync(readFileSync(wall), { level: 9 }).toString('base64'),
   SIMPLE_VERTEX: asText(simpleVertex),
   SIMPLE_FRAGMENT: asText(simpleFragment),
 };
