@@ -152,6 +152,11 @@ void prepareReductions()
     programs.reduce = linkedWithoutWaiting(reduceVertexShader, reduceFragmentShader);
 }
 
+bool reductionsPrepared()
+{
+    return programs.reduce != 0;
+}
+
 void forgetReductions()
 {
     programs = ReductionPrograms();

@@ -21,6 +21,9 @@ struct ReducedPair {
 // their first use finds them built. Needs the current context; once per context.
 void prepareReductions();
 
+// Whether prepareReductions was called in this context.
+bool reductionsPrepared();
+
 // The numbers of a texture of width by height texels, internal format GL_RG32UI, combined over
 // every texel: red by first, green by second. A float can be reduced this way by its bits as an
 // unsigned integer (floatBitsToUint), whose order is a non-negative float's. Leaves the default

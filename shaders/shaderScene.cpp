@@ -205,14 +205,38 @@ glm::mat4 cameraPlacement(const FogSettings &settings)
     return placed;
 }
 
+// The largest level and the sum of levels of the frame's blue channel, read back whole and
+// counted on the processor.
+ReducedPair largestAndSumReadBack()
+{
+    std::vector<unsigned char> pixels(size_t(windowWidth) * windowHeight * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, windowWidth, windowHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    ReducedPair levels;
+    for (size_t i = 2; i < pixels.size(); i += 4) {
+        levels.first = std::max<unsigned>(levels.first, pixels[i]);
+        levels.second += pixels[i];
+    }
+    return levels;
+}
+
 // The largest and mean difference in levels of the difference view's frame, whose blue channel
 // holds them, printed in one line. They are counted on the GPU (frameReduction.h), which hands
-// back the two numbers alone; the state the count changes is set again for the next frame.
+// back the two numbers alone, once its programs are built; the state the count changes is set
+// again for the next frame. Building them costs more than reading one frame back, so the first
+// frame of the view is read back and counted here, and the programs are handed to the driver
+// after it, for the frames that follow.
 void printDifference()
 {
-    const ReducedPair levels = largestAndSumOfBlue(windowWidth, windowHeight);
-    glViewport(0, 0, windowWidth, windowHeight);
-    glUseProgram(current->program);
+    ReducedPair levels;
+    if (reductionsPrepared()) {
+        levels = largestAndSumOfBlue(windowWidth, windowHeight);
+        glViewport(0, 0, windowWidth, windowHeight);
+        glUseProgram(current->program);
+    } else {
+        levels = largestAndSumReadBack();
+        prepareReductions();
+    }
     const double pixels = double(windowWidth) * windowHeight;
     std::printf("%s against %s: largest difference %u levels, mean %.2f levels\n",
                 nameOf(shown.coordinate), nameOf(shown.against), levels.first,
