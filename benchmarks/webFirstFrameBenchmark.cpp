@@ -1,4 +1,4 @@
-// web-first-frame-benchmark [--runs N] [PAGE...]: how long each web page takes from the start of
+// web-first-frame-benchmark [--runs N] [--query QUERY] [PAGE...]: how long each web page takes from the start of
 // its navigation to its first frame in headless Chromium, opened from the file system: the pages
 // are those named, or the one the web build made, and last the least page that shows the same
 // first frame, benchmarks/minimalWebGlQuad.html with the shipped floor.bmp and wall.bmp written
@@ -6,10 +6,14 @@
 // the fog colour; that first load's time includes the start of the browser's GPU process. Then,
 // in one browser warmed up by one load of each, the pages take turns, N loads each (20 unless
 // told), each after about:blank. A page's time is that of its performance mark first-frame, made
-// once the frame is drawn, which the driver hears through a DevTools binding without asking the
+// once the GPU has finished the frame (each page waits for it with glFinish first), which the
+// driver hears through a DevTools binding without asking the
 // page. Prints each page's size, its first load's time, and the median, mean and fastest of the
 // others; and for each page but the last, the median of its time over the least page's in the
 // same turn, with the quartiles and the extremes of those ratios.
+//
+// With --query, every page is opened at that query, such as view=difference: each is timed from a
+// copy whose first script puts it in the address (history.replaceState) before the page reads it.
 //
 // Exits with status 77, which CTest counts as skipped, where the browser is missing or the build
 // was given no web page, and 1 where the page it was given is missing or stale.
@@ -87,16 +91,32 @@ double quantile(std::vector<double> values, double share)
 }
 
 // Opens the page once in a fresh browser and returns the milliseconds to its first frame, or -1
-// if its canvas does not show the fogged floor.
-double firstLoad(const std::string &page)
+// if its canvas does not show the fogged floor (or, at a query, which may show another view, no
+// frame).
+double firstLoad(const std::string &page, bool atQuery)
 {
     const PageReport report = openPage(page);
     const Pixel floor = pixelShowing(pitFloorPoint);
     if (report.mark != "first-frame" || !report.isShown("canvas") ||
         report.frame.width != windowSide || report.frame.height != windowSide ||
-        !near(report.frame.at(floor.column, floor.row), fogColour))
+        (!atQuery && !near(report.frame.at(floor.column, floor.row), fogColour)))
         return -1;
     return report.markMilliseconds;
+}
+
+// A copy of the page in folder, opened as if at ?query: a script at the start of its head puts
+// the query in the address, where the page's own script finds it. Returns the copy's path.
+std::string atQuery(const ScratchFolder &folder, const std::string &page, const std::string &query,
+                    int index)
+{
+    std::string text = fileContents(page);
+    const size_t head = text.find("<head>");
+    if (head == std::string::npos)
+        throw std::runtime_error("no <head> in " + page);
+    text.insert(head + 6, "\n<script>history.replaceState(null, '', '?" + query + "');</script>");
+    const std::string path = folder.file("page-" + std::to_string(index) + "-at-query.html");
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
 }
 
 struct Times {
@@ -111,8 +131,14 @@ int main(int argc, char **argv)
 {
     int first = 1;
     const int runs = runsAsked(argc, argv, first);
+    std::string query;
+    if (first + 1 < argc && std::strcmp(argv[first], "--query") == 0) {
+        query = argv[first + 1];
+        first += 2;
+    }
     if (runs < 1) {
-        std::fprintf(stderr, "usage: web-first-frame-benchmark [--runs N] [PAGE...]\n");
+        std::fprintf(stderr,
+                     "usage: web-first-frame-benchmark [--runs N] [--query QUERY] [PAGE...]\n");
         return 2;
     }
     const std::string fault = webPageFault();
@@ -134,10 +160,13 @@ int main(int argc, char **argv)
         if (times.empty())
             times.push_back({std::filesystem::absolute(webPage).string(), -1, {}});
         times.push_back({writeMinimalPage(folder), -1, {}});
+        if (!query.empty())
+            for (size_t i = 0; i < times.size(); ++i)
+                times[i].page = atQuery(folder, times[i].page, query, static_cast<int>(i));
 
         std::vector<std::string> pages;
         for (Times &page : times) {
-            page.firstLoad = firstLoad(page.page);
+            page.firstLoad = firstLoad(page.page, !query.empty());
             if (page.firstLoad < 0) {
                 std::fprintf(stderr, "%s showed no fogged floor\n", page.page.c_str());
                 return 1;

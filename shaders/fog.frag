@@ -2,9 +2,20 @@
 // What fixed-function OpenGL does to each fragment with texturing in GL_REPLACE mode and fog from
 // a fog coordinate, and beside it the fog coordinates that fixed-function fog cannot give. (The
 // web build puts OpenGL ES 3.0's version line in place of the first line.)
+//
+// The choices below (the coordinate, the one it is set against, the fog function, the view and the
+// pictures) are uniforms, so that a change redraws without compiling. The first frame is drawn
+// with a variant compiled for its own settings, which says them in #define lines after the
+// version line (FOG_COORDINATE and the rest): each choice is then a constant, and the branches on
+// it fold away when the shader is compiled, so that the driver compiles only what that frame
+// shows.
 
 uniform sampler2D picture; // the texture bound to GL_TEXTURE_2D
-uniform int fogFunction;   // GL_FOG_MODE: linearFog, expFog or exp2Fog
+#ifdef FOG_FUNCTION
+const int fogFunction = FOG_FUNCTION;
+#else
+uniform int fogFunction; // GL_FOG_MODE: linearFog, expFog or exp2Fog
+#endif
 uniform float fogStart;    // GL_FOG_START
 uniform float fogEnd;      // GL_FOG_END
 uniform float fogDensity;  // GL_FOG_DENSITY
@@ -13,8 +24,13 @@ uniform float fogFalloff;  // how fast the falloff coordinate's fog thins with h
 uniform vec3 eye;          // where the eye stands, in scene units
 
 // Which fog coordinate is shown, and in the split and difference views the one it is set against.
+#ifdef FOG_COORDINATE
+const int coordinate = FOG_COORDINATE;
+const int against = FOG_AGAINST;
+#else
 uniform int coordinate;
 uniform int against;
+#endif
 const int byDepth = 0;
 const int byDistance = 1;
 const int byPath = 2;
@@ -28,14 +44,22 @@ const int exp2Fog = 2;
 
 // One coordinate; the left half of the window with coordinate and the right half with against;
 // or their difference.
+#ifdef FOG_VIEW
+const int view = FOG_VIEW;
+#else
 uniform int view;
+#endif
 const int singleView = 0;
 const int splitView = 1;
 const int differenceView = 2;
 uniform float splitColumn; // where the split view divides the window, in pixels from its left
 
 // The pictures as shipped, or every texel white, which shows the fog's blend alone.
+#ifdef FOG_PICTURES
+const int pictures = FOG_PICTURES;
+#else
 uniform int pictures;
+#endif
 const int shippedPictures = 0;
 const int whitePictures = 1;
 

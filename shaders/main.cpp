@@ -12,6 +12,7 @@
 
 #include <GL/freeglut.h>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #ifdef _WIN32
 #include <io.h>
@@ -38,22 +39,6 @@ void showInTitle(const FogSettings &shown)
 // Whether the next frame's settings are new: after the start and after each key.
 bool settingsChanged = true;
 
-// Draws the frame; a frame of new settings that shows one colour, all fog or none, is then said
-// in a line, with why and what would show more. The line comes after the frame, which it does
-// not delay.
-void display()
-{
-    displayShaderScene();
-    if (!settingsChanged)
-        return;
-    settingsChanged = false;
-    const std::string why = whyOneColour(settings, coordinatesInView(settings), "--");
-    if (!why.empty()) {
-        std::printf("%s\n", why.c_str());
-        std::fflush(stdout);
-    }
-}
-
 // Each key that changes something redraws once: nothing runs between key presses. One line
 // says what it changed to, as the options that give it, and where the eye now stands.
 void keyPressed(unsigned char key, int, int)
@@ -70,6 +55,36 @@ void keyPressed(unsigned char key, int, int)
     std::fflush(stdout);
     settingsChanged = true;
     glutPostRedisplay();
+}
+
+// Once, right after the first frame: builds the general program, which takes every choice as a
+// uniform, and puts it in use, so that no key compiles anything. The first frame came sooner for
+// being drawn by a variant compiled for its own settings alone.
+void prepareForKeys()
+{
+    glutIdleFunc(nullptr);
+    if (!useGeneralProgram())
+        std::exit(1);
+}
+
+// The frame, and after the first one the general program's preparation, once nothing else waits.
+// A frame of new settings that shows one colour, all fog or none, is then said in a line, with
+// why and what would show more; the line comes after the frame, which it does not delay.
+void display()
+{
+    displayShaderScene();
+    static bool first = true;
+    if (first)
+        glutIdleFunc(prepareForKeys);
+    first = false;
+    if (!settingsChanged)
+        return;
+    settingsChanged = false;
+    const std::string why = whyOneColour(settings, coordinatesInView(settings), "--");
+    if (!why.empty()) {
+        std::printf("%s\n", why.c_str());
+        std::fflush(stdout);
+    }
 }
 
 } // namespace

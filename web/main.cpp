@@ -6,6 +6,7 @@
 #include "web/pageSettings.h"
 
 #include <emscripten/emscripten.h>
+#include <GLES3/gl3.h>
 #include <emscripten/html5.h>
 #include <string>
 
@@ -28,6 +29,42 @@ void showShaders()
 {
     showShader("vertex-shader", shaderSourceForThisPlatform(fogVertexShader).c_str());
     showShader("fragment-shader", shaderSourceForThisPlatform(fogFragmentShader).c_str());
+}
+
+// Once the general program, which takes every choice as a uniform, is linked, the page draws
+// with it; until then a change of a choice waits for it (shaders/shaderScene.h). Asked at each
+// frame the browser paints, where the browser compiles in parallel; otherwise at once, in a task
+// of its own after the first frame's.
+EM_BOOL useGeneralProgramOnceLinked(double, void *)
+{
+    if (!generalProgramLinked())
+        return EM_TRUE;
+    if (!useGeneralProgram())
+        showShaderFailure();
+    return EM_FALSE;
+}
+
+// After the first frame: the general program handed to the browser to compile and link. Where it
+// offers KHR_parallel_shader_compile, turned on here, after the frame, since asking for an
+// extension is one more synchronous call, it compiles on threads of its own and says when it is
+// done (GL_COMPLETION_STATUS_KHR) without waiting.
+void prepareGeneralProgramAfterTheFrame(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context)
+{
+    compileInParallel(emscripten_webgl_enable_extension(context, "KHR_parallel_shader_compile"));
+    prepareGeneralProgram();
+    if (generalProgramLinked())
+        emscripten_set_timeout(
+            [](void *) { useGeneralProgramOnceLinked(0, nullptr); }, 0, nullptr);
+    else
+        emscripten_request_animation_frame_loop(useGeneralProgramOnceLinked, nullptr);
+}
+
+// The frame is drawn once the GPU has finished it, not when its commands have been handed over:
+// glFinish waits for that, as reading a pixel back would, without the browser's log saying that
+// a read stalled the GPU.
+void waitForTheFrame()
+{
+    glFinish();
 }
 
 } // namespace
@@ -75,7 +112,9 @@ int main()
         return 1;
     }
     displayShaderScene();
+    waitForTheFrame();
     markFrameDrawn();
     showShaders();
+    prepareGeneralProgramAfterTheFrame(context);
     return 0;
 }

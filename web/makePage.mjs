@@ -3,11 +3,13 @@
 //       simpleFog.vert simpleFog.frag webgpu.js fog.wgsl
 // The template's {{{ SCRIPT }}} becomes the program's script and {{{ WEBGPU_SCRIPT }}} the page's
 // WebGPU path, {{{ PROGRAM }}} the program's WebAssembly and {{{ FLOOR }}} and {{{ WALL }}} the
-// pictures, each of the three as base64 within quotes; and {{{ SIMPLE_VERTEX }}} and
-// {{{ SIMPLE_FRAGMENT }}} the smallest shaders' files and {{{ WGSL }}} the WebGPU path's shader,
-// as text of the page, which the WebGPU path compiles as the page shows it.
+// pictures, gzipped, each of the three as base64 within quotes, which the page unpacks with the
+// browser's DecompressionStream; and {{{ SIMPLE_VERTEX }}} and {{{ SIMPLE_FRAGMENT }}} the
+// smallest shaders' files and {{{ WGSL }}} the WebGPU path's shader, as text of the page, which
+// the WebGPU path compiles as the page shows it.
 
 import { readFileSync, writeFileSync } from 'node:fs';
+import { gzipSync } from 'node:zlib';
 
 const [page, script, program, template, floor, wall, simpleVertex, simpleFragment, webGpuScript,
   wgsl] = process.argv.slice(2);
@@ -33,8 +35,9 @@ const pieces = {
   SCRIPT: scriptOf(script),
   WEBGPU_SCRIPT: scriptOf(webGpuScript),
   PROGRAM: readFileSync(program).toString('base64'),
-  FLOOR: readFileSync(floor).toString('base64'),
-  WALL: readFileSync(wall).toString('base64'),
+  // A picture is two thirds of it smaller gzipped.
+  FLOOR: gzipSync(readFileSync(floor), { level: 9 }).toString('base64'),
+  WALL: gzipSync(readFileSync(wall), { level: 9 }).toString('base64'),
   SIMPLE_VERTEX: asText(simpleVertex),
   SIMPLE_FRAGMENT: asText(simpleFragment),
   WGSL: asText(wgsl),

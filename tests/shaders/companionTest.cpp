@@ -267,10 +267,13 @@ TEST_F(CompanionCallStream, SetUpBuildsOneBufferAndOneVertexArrayAndUploadsEachP
     EXPECT_EQ(countOf(setUp, "glGenVertexArrays"), 1u);
     EXPECT_EQ(countOf(setUp, "glGenBuffers"), 1u);
     ASSERT_EQ(countOf(setUp, "glBufferData"), 1u);
-    // Nothing is uploaded after the set-up.
-    for (const char *upload : {"glBufferData", "glBufferSubData", "glTexImage2D", "glTexSubImage2D",
-                               "glCompileShader", "glLinkProgram"})
+    // Nothing is uploaded after the set-up. Compiled after it, once, right after the first frame:
+    // the general program's fragment shader, which takes every choice as a uniform, where the
+    // first frame's variant took its own as constants.
+    for (const char *upload : {"glBufferData", "glBufferSubData", "glTexImage2D", "glTexSubImage2D"})
         EXPECT_EQ(countOf(all, upload), countOf(setUp, upload)) << upload;
+    for (const char *build : {"glCompileShader", "glLinkProgram"})
+        EXPECT_EQ(countOf(all, build), countOf(setUp, build) + 1) << build;
 
     std::vector<std::string> pictures;
     for (const Call &call : setUp)

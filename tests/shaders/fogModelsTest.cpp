@@ -655,7 +655,10 @@ const KeyCase keyCases[] = {
 class CompanionKeyChanges : public testing::TestWithParam<KeyCase> {};
 
 // A key pressed between two frames changes uniforms alone: the calls between the frames set
-// uniforms and nothing else, and the one frame drawn after it makes the first frame's calls.
+// uniforms and nothing else, and the one frame drawn after it makes the first frame's calls. Right
+// after the first frame, once, the companion builds the program that takes every choice as a
+// uniform and draws with it where nothing shows, from a viewport of no pixels until the viewport
+// is put back: those calls belong to no key and are not counted between frames.
 TEST_P(CompanionKeyChanges, SetOnlyUniformsBetweenFramesAndRedrawWithTheFirstFramesCalls)
 {
     const KeyCase &key = GetParam();
@@ -682,9 +685,14 @@ TEST_P(CompanionKeyChanges, SetOnlyUniformsBetweenFramesAndRedrawWithTheFirstFra
 
     std::vector<std::vector<std::string>> frames;
     std::vector<std::string> between;
-    bool inFrame = false;
+    bool inFrame = false, preparing = false;
+    int viewports = 0;
     size_t framesAfterTheChange = 0;
     for (const Call &call : calls) {
+        if (preparing) {
+            preparing = !(call.name == "glViewport" && ++viewports == 2);
+            continue;
+        }
         if (call.name == "glClear") {
             inFrame = true;
             frames.emplace_back();
@@ -694,8 +702,10 @@ TEST_P(CompanionKeyChanges, SetOnlyUniformsBetweenFramesAndRedrawWithTheFirstFra
             frames.back().push_back(call.name);
         else if (!frames.empty() && call.name.rfind("glX", 0) != 0)
             between.push_back(call.name);
-        if (call.name == "glFlush")
+        if (call.name == "glFlush") {
+            preparing = inFrame && frames.size() == 1;
             inFrame = false;
+        }
     }
     ASSERT_GE(frames.size(), 2u);
     for (const std::vector<std::string> &frame : frames)
@@ -710,28 +720,54 @@ INSTANTIATE_TEST_SUITE_P(Companion, CompanionKeyChanges, testing::ValuesIn(keyCa
                          testing::PrintToStringParamName());
 
 // A learner can copy each shader file as it stands: on the desktop the driver compiles the files
-// themselves, version line and all. Mesa writes each shader it compiles to MESA_SHADER_DUMP_PATH,
-// named by its stage.
+// themselves, version line and all: the general program, which the companion builds after its
+// first frame, from fog.frag as it stands, and the first frame's from fog.frag with #define lines
+// for its settings after the version line, and nothing else. Mesa writes each shader it
+// compiles to MESA_SHADER_DUMP_PATH, named by its stage.
 TEST(CompanionShaders, AreCompiledOnTheDesktopAsTheirFilesStand)
 {
     ScratchFolder folder;
     writeFlatTextures(folder, fixtureFloor, fixtureWall);
     const std::string dumped = folder.file("dumped");
     std::filesystem::create_directory(dumped);
+    std::vector<std::string> vertex, fragment;
     {
         ProgramWindow program(
             folder.path(), companionWith({}).withEnvironment({"MESA_SHADER_DUMP_PATH=" + dumped}));
         ASSERT_TRUE(program.windowAppeared());
         FinishedFrame finished;
         program.frameWhen([&](const Capture &c) { return finished.take(c); });
+        // The general program comes once the first frame is drawn.
+        for (int tries = 0; tries < 500 && fragment.size() < 2; ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            vertex.clear();
+            fragment.clear();
+            for (const auto &entry : std::filesystem::directory_iterator(dumped)) {
+                const std::string stage = entry.path().filename().string().substr(0, 3);
+                (stage == "VS_" ? vertex : fragment).push_back(fileContents(entry.path().string()));
+            }
+        }
     }
-    std::map<std::string, std::string> compiled;
-    for (const auto &entry : std::filesystem::directory_iterator(dumped))
-        compiled[entry.path().filename().string().substr(0, 3)] =
-            fileContents(entry.path().string());
-    EXPECT_EQ(compiled["VS_"], fileContents(SHADER_SOURCES "/fog.vert"));
-    EXPECT_EQ(compiled["FS_"], fileContents(SHADER_SOURCES "/fog.frag"));
-    EXPECT_EQ(fileContents(SHADER_SOURCES "/fog.frag").rfind("#version 330 core\n", 0), 0u);
+    const std::string vertexFile = fileContents(SHADER_SOURCES "/fog.vert"),
+                      fragmentFile = fileContents(SHADER_SOURCES "/fog.frag");
+    ASSERT_EQ(fragmentFile.rfind("#version 330 core\n", 0), 0u);
+    ASSERT_FALSE(vertex.empty());
+    for (const std::string &source : vertex)
+        EXPECT_EQ(source, vertexFile);
+    ASSERT_EQ(fragment.size(), 2u) << "the first frame's variant and the general program";
+    EXPECT_EQ(std::count(fragment.begin(), fragment.end(), fragmentFile), 1);
+    const size_t versionEnd = fragmentFile.find('\n') + 1;
+    for (const std::string &source : fragment) {
+        if (source == fragmentFile)
+            continue;
+        // The version line, then #define lines alone, then the rest of the file.
+        ASSERT_EQ(source.substr(0, versionEnd), fragmentFile.substr(0, versionEnd));
+        size_t at = versionEnd;
+        while (source.compare(at, 8, "#define ") == 0)
+            at = source.find('\n', at) + 1;
+        EXPECT_GT(at, versionEnd) << "no #define line in the variant";
+        EXPECT_EQ(source.substr(at), fragmentFile.substr(versionEnd));
+    }
 }
 
 } // namespace

@@ -172,12 +172,16 @@ std::vector<std::vector<double>> timeFirstFrames(const std::vector<std::string> 
     const auto loads = static_cast<long>(pages.size()) * (runs + 1);
     std::istringstream lines(driverOutput(options, patience * loads));
 
+    // The load lines alone: the browser's log may come between them (a page that reads its frame
+    // back is told that this stalls the GPU).
     std::vector<std::vector<double>> times(pages.size());
-    std::string word;
-    size_t index = 0;
-    double ms = 0;
-    while (lines >> word >> index >> ms)
-        if (word == "load" && index < pages.size())
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string word;
+        size_t index = 0;
+        double ms = 0;
+        if (words >> word >> index >> ms && word == "load" && index < pages.size())
             times[index].push_back(ms);
+    }
     return times;
 }

@@ -17,6 +17,7 @@
 #include <iostream>
 #include <map>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -305,7 +306,10 @@ TEST_F(PageSettings, SaysWhyAChangeIsRefusedAndKeepsTheFrameBeforeIt)
 }
 
 // A change sets uniforms and draws the sixteen quads once: it uploads no picture or corner and
-// compiles no shader.
+// compiles no shader. Right after the first frame, once, the page builds the program that takes
+// every choice as a uniform (one fragment shader's source, compiled and linked) and draws with it
+// once where nothing shows; the browser runs that before the counts at the mark are taken or
+// after, and it is counted as the one or the other.
 TEST_F(PageSettings, AChangeSetsUniformsAndDrawsOnceUploadingAndCompilingNothing)
 {
     const std::vector<std::string> unchanged = {"texImage2D",   "texSubImage2D", "bufferData",
@@ -327,15 +331,27 @@ TEST_F(PageSettings, AChangeSetsUniformsAndDrawsOnceUploadingAndCompilingNothing
         changes += measure.first == "input-to-frame";
     EXPECT_EQ(changes, 5);
 
-    for (const std::string &name : unchanged) {
-        ASSERT_EQ(report.calls.count(name), 1u) << name << " not counted";
-        EXPECT_EQ(report.calls.at(name).second, report.calls.at(name).first) << name;
-    }
     for (const std::string &name : changed)
         ASSERT_EQ(report.calls.count(name), 1u) << name << " not counted";
     const auto &draws = report.calls.at("drawArrays");
-    EXPECT_EQ(draws.first, 16) << "the first frame's draws";
-    EXPECT_EQ(draws.second - draws.first, 16 * changes) << "sixteen draws for each change";
+    ASSERT_TRUE(draws.first == 16 || draws.first == 17) << "the first frame's draws: " << draws.first;
+    const int preparedAfterTheMark = draws.first == 16 ? 1 : 0;
+    const std::set<std::string> prepared = {"shaderSource", "compileShader", "linkProgram"};
+    for (const std::string &name : unchanged) {
+        ASSERT_EQ(report.calls.count(name), 1u) << name << " not counted";
+        const int once = prepared.count(name) ? 1 : 0;
+        // Two shaders' sources, compiled and linked into one program, by the first frame.
+        if (once) {
+            EXPECT_EQ(report.calls.at(name).first,
+                      (name == "linkProgram" ? 1 : 2) + once * (1 - preparedAfterTheMark))
+                << name;
+        }
+        EXPECT_EQ(report.calls.at(name).second,
+                  report.calls.at(name).first + once * preparedAfterTheMark)
+            << name;
+    }
+    EXPECT_EQ(draws.second - draws.first, 16 * changes + preparedAfterTheMark)
+        << "sixteen draws for each change";
     EXPECT_GT(report.calls.at("uniform1i").second, report.calls.at("uniform1i").first);
 }
 
