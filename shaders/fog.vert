@@ -38,8 +38,10 @@ void main()
     fragmentFogCoord = fogCoord;
     vec4 placed = modelView * vec4(position, 1.0);
     scenePosition = position;
-    // What fixed-function fog takes from GL_FRAGMENT_DEPTH_EXT: the eye looks down -z.
-    eyeDepth = abs(placed.z);
+    // What fixed-function fog takes from GL_FRAGMENT_DEPTH_EXT, |z_e|: the eye looks down -z, and
+    // every point it sees lies in front of it, so -z_e, which is linear across the triangle. The
+    // absolute value taken at each corner would bend where a corner lies behind the eye.
+    eyeDepth = -placed.z;
     cornerPath = pathBelowGround(position);
     gl_Position = projection * placed;
 }

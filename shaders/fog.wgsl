@@ -72,8 +72,10 @@ fn vertexMain(corner: Corner) -> Fragment {
     out.fogCoord = corner.fogCoord;
     let placed = uniforms.modelView * vec4f(corner.position, 1.0);
     out.scenePosition = corner.position;
-    // What fixed-function fog takes from GL_FRAGMENT_DEPTH_EXT: the eye looks down -z.
-    out.eyeDepth = abs(placed.z);
+    // What fixed-function fog takes from GL_FRAGMENT_DEPTH_EXT, |z_e|: the eye looks down -z, and
+    // every point it sees lies in front of it, so -z_e, which is linear across the triangle. The
+    // absolute value taken at each corner would bend where a corner lies behind the eye.
+    out.eyeDepth = -placed.z;
     out.cornerPath = pathBelowGround(corner.position);
     out.position = uniforms.projection * placed;
     // OpenGL's lens gives depths from -w to w and maps them to 0 to 1; WebGPU takes 0 to w. Made
