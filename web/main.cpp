@@ -17,6 +17,8 @@ EM_JS(void, showShader, (const char *id, const char *source),
 EM_JS(void, showWithoutWebGL2, (), { fogPage.showFailure('no-webgl2'); });
 EM_JS(void, showShaderFailure, (), { fogPage.showFailure('shader-failure'); });
 EM_JS(void, markFrameDrawn, (), { fogPage.frameDrawn(); });
+// The mark of the general program put in use, from which on no change waits for a compile.
+EM_JS(void, markGeneralProgramInUse, (), { performance.mark('general-program'); });
 // Whether WebGPU draws the frame (web/webgpu.js): the program then makes no WebGL2 context, and
 // only takes the settings and hands over the scene.
 EM_JS(bool, webGpuDrawsTheFrame, (), { return fogPage.drawnWith == 'webgpu'; });
@@ -41,6 +43,8 @@ EM_BOOL useGeneralProgramOnceLinked(double, void *)
         return EM_TRUE;
     if (!useGeneralProgram())
         showShaderFailure();
+    else
+        markGeneralProgramInUse();
     return EM_FALSE;
 }
 
