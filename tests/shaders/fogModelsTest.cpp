@@ -115,8 +115,12 @@ constexpr int levelRow = windowSide / 2 - 1;
 // sides hide the ground beyond them); with the eye at ground height, 30 units from the wall and
 // looking level, where the rays near the window's middle run nearly level; looking with one row
 // of level rays at the wall from 5 units above ground, and at the pit's back from 5 units down in
-// it; and turned round behind the wall, looking down over it onto the ground beyond, where the
-// wall hides what is painted after it.
+// it; turned round behind the wall, looking down over it onto the ground beyond, where the
+// wall hides what is painted after it; and 2.3 units above the ground right of the pit, near its
+// open end, looking a little down towards the wall, where the ground's quad below the eye and the
+// pit's side beside it reach behind the eye: each crosses the eye's plane and the lens's near
+// plane cuts it, so that a value worked out at a corner behind the eye is interpolated into what
+// shows in front.
 const NamedPose poses[] = {
     {"ProgramsCamera", CameraPose()},
     {"StraightDown", {90, 0, {0, 5, -15}}},
@@ -125,6 +129,7 @@ const NamedPose poses[] = {
     {"LevelRowOnTheWall", {levelRowTiltDegrees, 0, {0, -5, -30}}},
     {"LevelRowInThePit", {levelRowTiltDegrees, 0, {0, 5, -15}}},
     {"BehindTheWall", {40, 180, {0, -5, -38}}},
+    {"QuadsAcrossTheEyesPlane", {20, 0, {-10, 3, -15}}},
 };
 
 CameraPose poseNamed(const std::string &name)
@@ -229,7 +234,21 @@ INSTANTIATE_TEST_SUITE_P(
 struct PoseShows {
     size_t level = 0;  // told pixels whose ray rises or falls by less than the rise given
     size_t hiding = 0; // told pixels where the nearest surface is not the one painted last
+    size_t acrossTheEyesPlane = 0; // told pixels on a quad with a corner behind the eye
 };
+
+// Whether a corner of the quad that the hit lies on, a square of its surface's grid, lies behind
+// the eye.
+bool quadReachesBehindTheEye(const CameraPose &pose, const RayHit &hit)
+{
+    double s, t;
+    texCoordsAt(*hit.surface, hit.point, s, t);
+    const Point centre = pointAt(*hit.surface, hit.point, 1 - s, 1 - t);
+    for (const TexCoord corner : cornerTexCoords)
+        if (eyeDepthOf(pose, pointAt(*hit.surface, centre, corner.s, corner.t)) < 0)
+            return true;
+    return false;
+}
 
 PoseShows whatShows(const CameraPose &pose, double rise = 0)
 {
@@ -246,6 +265,7 @@ PoseShows whatShows(const CameraPose &pose, double rise = 0)
             shows.level += std::fabs(hit.point.y - eye.y) < rise;
             shows.hiding +=
                 hitAt(pose, x, y, openingWindow, Shown::paintedLast).surface != hit.surface;
+            shows.acrossTheEyesPlane += quadReachesBehindTheEye(pose, hit);
         }
     }
     return shows;
@@ -285,6 +305,18 @@ TEST(ModelPose, BehindTheWallAndInThePitTheNearestSurfaceIsNotAlwaysTheOnePainte
     EXPECT_GT(whatShows(poseNamed("EyeInThePit")).hiding, size_t(windowSide * windowSide / 20));
     EXPECT_GT(whatShows(poseNamed("LevelRowInThePit")).hiding, 1000u);
     EXPECT_EQ(whatShows(poseNamed("ProgramsCamera")).hiding, 0u);
+}
+
+// Standing over the ground's front quad right of the pit, looking down along the pit, the eye
+// sees that quad and the pit's side beside it, each with two corners behind the eye, over much of
+// the window: what shows of them is what the lens's near plane leaves, and a value the vertex
+// shader works out at a corner behind the eye is interpolated into it.
+TEST(ModelPose, QuadsAcrossTheEyesPlaneShowQuadsWithACornerBehindTheEye)
+{
+    const CameraPose pose = poseNamed("QuadsAcrossTheEyesPlane");
+    EXPECT_GT(eyeOf(pose).y, 0);
+    EXPECT_GT(whatShows(pose).acrossTheEyesPlane, size_t(windowSide * windowSide / 4));
+    EXPECT_EQ(whatShows(poseNamed("ProgramsCamera")).acrossTheEyesPlane, 0u);
 }
 
 // Frames in another fog colour and with the pictures drawn white, held to the ray cast like the
