@@ -164,6 +164,10 @@ FogModel modelOf(ModelCoordinate coordinate, ModelFunction function)
     return model;
 }
 
+// How many levels in 255 a pixel of a real frame may lie from the colour the ray cast gives it,
+// in every channel, where the drivers round and interpolate in single precision.
+constexpr int frameTolerance = 3;
+
 // Whether every pixel that the oracle can tell shows its colour within the frame tests'
 // tolerance, for the flat pictures floor and wall; says how many could be told and where the
 // first that does not lies.
@@ -182,7 +186,7 @@ testing::AssertionResult showsTheModel(const Capture &frame, const CameraPose &p
                 continue;
             ++told;
             const Rgb shown = frame.at(column, row);
-            if (!near(shown, expected.colour) && wrong++ == 0)
+            if (!near(shown, expected.colour, frameTolerance) && wrong++ == 0)
                 first = "(" + std::to_string(column) + ", " + std::to_string(row) + ") shows " +
                         describe(shown) + " where the model gives " + describe(expected.colour);
         }
@@ -228,6 +232,114 @@ INSTANTIATE_TEST_SUITE_P(
         testing::Values(ModelFunction::linear, ModelFunction::exp, ModelFunction::exp2),
         testing::ValuesIn(poses)),
     nameOfModelFrame);
+
+// Canaries: models that are wrong by a few levels, tried through the same comparison on the frames
+// of right ones. Each is wrong by at most canaryLevels at any pixel, so that a tolerance grown to
+// that lets it pass, and by more than twice the tolerance at many, so that the frame tests'
+// tolerance tells it from the right model wherever a driver rounds.
+struct Canary {
+    const char *name;
+    FogModel model; // the model the frame is drawn with
+    const char *pose;
+    FogModel wrong;
+    Rgb floor = fixtureFloor, wall = fixtureWall; // the pictures the wrong model takes
+};
+
+void PrintTo(const Canary &canary, std::ostream *out)
+{
+    *out << canary.name;
+}
+
+constexpr int canaryLevels = 8;
+
+FogModel withStart(FogModel model, double start)
+{
+    model.start = start;
+    return model;
+}
+
+FogModel withDensity(FogModel model, double density)
+{
+    model.density = density;
+    return model;
+}
+
+FogModel withColour(FogModel model, Rgb colour)
+{
+    model.colour = colour;
+    return model;
+}
+
+Rgb greener(Rgb colour)
+{
+    return {colour.r, static_cast<unsigned char>(colour.g + canaryLevels), colour.b};
+}
+
+const Canary canaries[] = {
+    // Linear fog from 1 where it starts at 2: at most 1/29 of the texel apart.
+    {"LinearFogStartingAUnitEarly", modelOf(ModelCoordinate::depth, ModelFunction::linear),
+     "EyeInThePit", withStart(modelOf(ModelCoordinate::depth, ModelFunction::linear), 1)},
+    // A tenth more density: at most a tenth of 1/e of the texel apart.
+    {"ExpFogATenthDenser", modelOf(ModelCoordinate::depth, ModelFunction::exp), "ProgramsCamera",
+     withDensity(modelOf(ModelCoordinate::depth, ModelFunction::exp), 0.088)},
+    {"Exp2FogEightHundredthsDenser", modelOf(ModelCoordinate::depth, ModelFunction::exp2),
+     "EyeInThePit", withDensity(modelOf(ModelCoordinate::depth, ModelFunction::exp2), 0.054)},
+    // The fog and both pictures canaryLevels greener: every surface that canaryLevels greener.
+    {"FogAndPicturesAShadeGreener", modelOf(ModelCoordinate::falloff, ModelFunction::exp2),
+     "BehindTheWall",
+     withColour(modelOf(ModelCoordinate::falloff, ModelFunction::exp2), greener(fogColour)),
+     greener(fixtureFloor), greener(fixtureWall)},
+};
+
+// The canary is what it says, by the ray cast alone: never more than canaryLevels from the right
+// model, and more than twice the frame tests' tolerance from it at a thousand pixels or more.
+TEST(ModelCanary, IsWrongByAFewLevelsAsTheRayCastGivesIt)
+{
+    for (const Canary &canary : canaries) {
+        const CameraPose pose = poseNamed(canary.pose);
+        int largest = 0;
+        size_t wellApart = 0;
+        for (int row = 0; row < windowSide; ++row) {
+            for (int column = 0; column < windowSide; ++column) {
+                const ExpectedPixel right = expectedPixel(pose, canary.model, {column, row},
+                                                          fixtureFloor, fixtureWall),
+                                    wrong = expectedPixel(pose, canary.wrong, {column, row},
+                                                          canary.floor, canary.wall);
+                if (!right.told)
+                    continue;
+                const int apart = std::max({std::abs(right.colour.r - wrong.colour.r),
+                                            std::abs(right.colour.g - wrong.colour.g),
+                                            std::abs(right.colour.b - wrong.colour.b)});
+                largest = std::max(largest, apart);
+                wellApart += apart > 2 * frameTolerance;
+            }
+        }
+        EXPECT_LE(largest, canaryLevels) << canary.name;
+        EXPECT_GE(wellApart, 1000u) << canary.name;
+    }
+}
+
+class ModelCanaryFrame : public testing::TestWithParam<std::tuple<std::string, Canary>> {};
+
+// The frame of the right model shows it and not the canary: a tolerance widened until the
+// comparison lets the canary pass would let through a model that is wrong by as much.
+TEST_P(ModelCanaryFrame, ShowsTheRightModelAndNotTheCanary)
+{
+    const auto &[driver, canary] = GetParam();
+    const std::vector<std::string> environment = choosingDriver(driver);
+    ASSERT_FALSE(HasFailure());
+    const CameraPose pose = poseNamed(canary.pose);
+    const Capture frame = frameOf(companionWith(optionsOf(canary.model, pose)), environment);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_TRUE(showsTheModel(frame, pose, canary.model));
+    EXPECT_FALSE(showsTheModel(frame, pose, canary.wrong, canary.floor, canary.wall));
+}
+
+INSTANTIATE_TEST_SUITE_P(Companion, ModelCanaryFrame,
+                         testing::Combine(testing::ValuesIn(drivers), testing::ValuesIn(canaries)),
+                         [](const auto &named) {
+                             return std::get<0>(named.param) + std::get<1>(named.param).name;
+                         });
 
 // The poses show what they are there for, as the ray cast gives each pixel: rays that run level,
 // and surfaces that hide others painted after them.
