@@ -170,10 +170,12 @@ constexpr int frameTolerance = 3;
 
 // Whether every pixel that the oracle can tell shows its colour within the frame tests'
 // tolerance, for the flat pictures floor and wall; says how many could be told and where the
-// first that does not lies.
+// first that does not lies. A split frame shows the model right of its divider, whose two
+// columns about the window's middle are not told.
 testing::AssertionResult showsTheModel(const Capture &frame, const CameraPose &pose,
                                        const FogModel &model, Rgb floor = fixtureFloor,
-                                       Rgb wall = fixtureWall)
+                                       Rgb wall = fixtureWall,
+                                       const FogModel *rightOfTheDivider = nullptr)
 {
     if (frame.width != windowSide || frame.height != windowSide)
         return testing::AssertionFailure() << "a frame of " << frame.width << " x " << frame.height;
@@ -181,7 +183,13 @@ testing::AssertionResult showsTheModel(const Capture &frame, const CameraPose &p
     std::string first;
     for (int row = 0; row < frame.height; ++row) {
         for (int column = 0; column < frame.width; ++column) {
-            const ExpectedPixel expected = expectedPixel(pose, model, {column, row}, floor, wall);
+            const double fromTheMiddle = column + 0.5 - frame.width / 2.0;
+            if (rightOfTheDivider && std::fabs(fromTheMiddle) < 1)
+                continue;
+            const FogModel &shownModel =
+                rightOfTheDivider && fromTheMiddle > 0 ? *rightOfTheDivider : model;
+            const ExpectedPixel expected =
+                expectedPixel(pose, shownModel, {column, row}, floor, wall);
             if (!expected.told)
                 continue;
             ++told;
@@ -852,6 +860,124 @@ TEST_P(CompanionKeyChanges, SetOnlyUniformsBetweenFramesAndRedrawWithTheFirstFra
 
 INSTANTIATE_TEST_SUITE_P(Companion, CompanionKeyChanges, testing::ValuesIn(keyCases),
                          testing::PrintToStringParamName());
+
+// What a frame shows, as the test knows it: the model, the camera, the pictures and the view.
+struct Shown {
+    FogModel model;
+    CameraPose pose;
+    bool whitePictures = false;
+    bool split = false; // the model on the left and against on the right
+    FogModel against;
+};
+
+std::vector<std::string> optionsOf(const Shown &shown)
+{
+    std::vector<std::string> options = optionsOf(shown.model, shown.pose);
+    if (shown.whitePictures)
+        options.push_back("--pictures=white");
+    if (shown.split)
+        options.insert(options.end(), {"--view=split", std::string("--against=") +
+                                                           optionName(shown.against.coordinate)});
+    return options;
+}
+
+Shown withModel(FogModel model)
+{
+    Shown shown;
+    shown.model = model;
+    return shown;
+}
+
+// A key pressed in the running companion, from what it shows first, and what it then shows as
+// the test works it out: the key's step in single precision, as the settings hold it.
+struct KeyFrame {
+    const char *name;
+    Shown first;
+    char key;
+    void (*change)(Shown &);
+};
+
+void PrintTo(const KeyFrame &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+FogModel pathModel()
+{
+    FogModel model;
+    model.coordinate = ModelCoordinate::path;
+    return model;
+}
+
+// The camera's keys with the path coordinate, whose frame depends on where the eye stands as well
+// as on the placement; and the keys of the fog, the pictures, the coordinate and the view.
+const KeyFrame keyFrames[] = {
+    {"TiltUp", withModel(pathModel()), 't', [](Shown &s) { s.pose.tiltDegrees += 5; }},
+    {"TiltDown", withModel(pathModel()), 'T', [](Shown &s) { s.pose.tiltDegrees -= 5; }},
+    {"TurnUp", withModel(pathModel()), 'r', [](Shown &s) { s.pose.turnDegrees += 5; }},
+    {"TurnDown", withModel(pathModel()), 'R', [](Shown &s) { s.pose.turnDegrees -= 5; }},
+    {"ShiftXUp", withModel(pathModel()), 'x', [](Shown &s) { s.pose.shift.x += 1; }},
+    {"ShiftXDown", withModel(pathModel()), 'X', [](Shown &s) { s.pose.shift.x -= 1; }},
+    {"ShiftYUp", withModel(pathModel()), 'y', [](Shown &s) { s.pose.shift.y += 1; }},
+    {"ShiftYDown", withModel(pathModel()), 'Y', [](Shown &s) { s.pose.shift.y -= 1; }},
+    {"ShiftZUp", withModel(pathModel()), 'z', [](Shown &s) { s.pose.shift.z += 1; }},
+    {"ShiftZDown", withModel(pathModel()), 'Z', [](Shown &s) { s.pose.shift.z -= 1; }},
+    {"StartUp", withModel(FogModel()), 's', [](Shown &s) { s.model.start += 1; }},
+    {"EndUp", withModel(FogModel()), 'e', [](Shown &s) { s.model.end += 1; }},
+    {"DensityUp", withModel(modelOf(ModelCoordinate::depth, ModelFunction::exp)), 'd',
+     [](Shown &s) { s.model.density = float(s.model.density) + 0.02f; }},
+    {"FalloffUp", withModel(modelOf(ModelCoordinate::falloff, ModelFunction::exp)), 'h',
+     [](Shown &s) { s.model.falloff = float(s.model.falloff) + 0.05f; }},
+    {"Pictures", withModel(FogModel()), 'p', [](Shown &s) { s.whitePictures = true; }},
+    {"Coordinate", withModel(modelOf(ModelCoordinate::depth, ModelFunction::linear)), 'c',
+     [](Shown &s) { s.model.coordinate = ModelCoordinate::distance; }},
+    {"FogFunction", withModel(FogModel()), 'f',
+     [](Shown &s) { s.model.function = ModelFunction::exp; }},
+    {"View", withModel(pathModel()), 'v', [](Shown &s) { s.split = true; }},
+};
+
+class CompanionKeyFrame : public testing::TestWithParam<std::tuple<std::string, KeyFrame>> {};
+
+// The frame after a key is the frame of the options that give its change, started afresh, pixel
+// for pixel, and each pixel is as the ray cast gives it for the settings the key leads to.
+TEST_P(CompanionKeyFrame, IsTheFrameOfItsOptionsAndOfTheRayCast)
+{
+    const auto &[driver, c] = GetParam();
+    const std::vector<std::string> environment = choosingDriver(driver);
+    ASSERT_FALSE(HasFailure());
+    Shown after = c.first;
+    c.change(after);
+
+    Capture pressed;
+    {
+        ScratchFolder folder;
+        writeFlatTextures(folder, fixtureFloor, fixtureWall);
+        ProgramWindow program(folder.path(),
+                              companionWith(optionsOf(c.first)).withEnvironment(environment));
+        ASSERT_TRUE(program.windowAppeared());
+        FinishedFrame first, second;
+        const Capture before = program.frameWhen([&](const Capture &f) { return first.take(f); });
+        pressKey(program.window, c.key);
+        pressed = program.frameWhen(
+            [&](const Capture &f) { return second.take(f) && !(f.pixels == before.pixels); });
+        ASSERT_FALSE(HasFailure());
+    }
+    // Started once the first has closed, so that the window found is its own.
+    const Capture fresh = frameOf(companionWith(optionsOf(after)), environment);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_TRUE(matchesPixelForPixel(pressed, fresh)) << testing::PrintToString(optionsOf(after));
+    const Rgb floor = after.whitePictures ? white : fixtureFloor,
+              wall = after.whitePictures ? white : fixtureWall;
+    EXPECT_TRUE(showsTheModel(pressed, after.pose, after.model, floor, wall,
+                              after.split ? &after.against : nullptr));
+}
+
+INSTANTIATE_TEST_SUITE_P(Companion, CompanionKeyFrame,
+                         testing::Combine(testing::ValuesIn(drivers),
+                                          testing::ValuesIn(keyFrames)),
+                         [](const auto &named) {
+                             return std::get<0>(named.param) + std::get<1>(named.param).name;
+                         });
 
 // A learner can copy each shader file as it stands: on the desktop the driver compiles the files
 // themselves, version line and all. Mesa writes each shader it compiles to MESA_SHADER_DUMP_PATH,
