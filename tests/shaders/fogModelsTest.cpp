@@ -635,6 +635,54 @@ TEST_P(ModelInvariant, SplitHalvesAreTheTwoSingleFramesHalves)
     }
 }
 
+// At an odd width the split view's middle falls inside a column: that one column is the divider,
+// the columns left of it the first coordinate's and those right of it the second's, each pixel as
+// the ray cast gives it at that size.
+TEST_P(ModelInvariant, SplitAtAnOddWidthIsDividedByItsMiddleColumn)
+{
+    ScratchFolder folder;
+    writeFlatTextures(folder, fixtureFloor, fixtureWall);
+    ProgramWindow program(folder.path(),
+                          companionWith({"--view=split", "--coordinate=path", "--against=depth"})
+                              .withEnvironment(environment));
+    ASSERT_TRUE(program.windowAppeared());
+    FinishedFrame first, resized;
+    program.frameWhen([&](const Capture &c) { return first.take(c); });
+    const WindowSize size = {windowSide + 1, windowSide};
+    program.windowSystem.resize(program.window, size.width, size.height);
+    const Capture frame = program.frameWhen([&](const Capture &c) {
+        return c.width == size.width && c.height == size.height && resized.take(c);
+    });
+    ASSERT_FALSE(HasFailure());
+
+    FogModel path, depth;
+    path.coordinate = ModelCoordinate::path;
+    const CameraPose pose;
+    const int divider = size.width / 2;
+    size_t told = 0, wrong = 0, dividerWhite = 0;
+    std::string firstWrong;
+    for (int row = 0; row < size.height; ++row) {
+        for (int column = 0; column < size.width; ++column) {
+            const FogModel &model = column < divider ? path : depth;
+            ExpectedPixel expected =
+                expectedPixel(pose, model, {column, row}, fixtureFloor, fixtureWall, size);
+            if (!expected.told)
+                continue;
+            if (column == divider && !(expected.colour == Rgb{0, 0, 0}))
+                expected.colour = {255, 255, 255};
+            ++told;
+            const Rgb shown = frame.at(column, row);
+            dividerWhite += column == divider && shown == Rgb{255, 255, 255};
+            if (!near(shown, expected.colour, frameTolerance) && wrong++ == 0)
+                firstWrong = "(" + std::to_string(column) + ", " + std::to_string(row) +
+                             ") shows " + describe(shown) + " where " + describe(expected.colour);
+        }
+    }
+    EXPECT_GT(told, frame.pixels.size() * 9 / 10);
+    EXPECT_EQ(wrong, 0u) << "of " << told << "; " << firstWrong;
+    EXPECT_GT(dividerWhite, size_t(size.height / 2));
+}
+
 // The numbers the difference view prints, read from its line.
 struct Difference {
     int largest = -1;
@@ -702,6 +750,66 @@ TEST_P(ModelInvariant, DifferenceIsZeroAgainstItselfAndTheSingleFramesDifference
     EXPECT_GT(largest, 50) << "the path is far longer than the depth down the back wall";
     EXPECT_EQ(said.largest, largest);
     EXPECT_NEAR(said.mean, sum / difference.pixels.size(), 0.006);
+}
+
+// The difference view's colour for a difference of levels, in levels: red and green
+// min(1, (32 + 8 levels) / 255) of full for any difference, none for none; blue the levels.
+Rgb differenceColour(int levels)
+{
+    const auto plain = static_cast<unsigned char>(levels > 0 ? std::min(255, 32 + 8 * levels) : 0);
+    return {plain, plain, static_cast<unsigned char>(levels)};
+}
+
+// Each pixel of the difference view is the colour of the levels apart of the two coordinates'
+// single frames, and its line names the coordinates in the order given and says the largest and
+// mean of those levels over the window, the line whole.
+TEST_P(ModelInvariant, DifferenceShowsTheSingleFramesLevelsApartAndSaysThemInItsLine)
+{
+    for (const auto &[coordinate, against] :
+         {std::pair<std::string, std::string>{"depth", "path"}, {"path-per-vertex", "distance"}}) {
+        SCOPED_TRACE(coordinate + " against " + against);
+        // Fog to 30 leaves a gradient in every coordinate's frame.
+        const Capture one = companionFrame({"--coordinate=" + coordinate, "--end=30"}),
+                      other = companionFrame({"--coordinate=" + against, "--end=30"});
+        ASSERT_FALSE(HasFailure());
+        ScratchFolder folder;
+        writeFlatTextures(folder, fixtureFloor, fixtureWall);
+        ProgramWindow program(folder.path(),
+                              companionWith({"--view=difference", "--coordinate=" + coordinate,
+                                             "--against=" + against, "--end=30"})
+                                  .withEnvironment(environment));
+        ASSERT_TRUE(program.windowAppeared());
+        const std::string line = program.process.outputAfterFirstLine();
+        FinishedFrame finished;
+        const Capture difference =
+            program.frameWhen([&](const Capture &c) { return finished.take(c); });
+        ASSERT_FALSE(HasFailure());
+        ASSERT_EQ(difference.pixels.size(), one.pixels.size());
+
+        int largest = 0;
+        double sum = 0;
+        size_t wrong = 0;
+        std::string first;
+        for (size_t i = 0; i < difference.pixels.size(); ++i) {
+            const Rgb a = one.pixels[i], b = other.pixels[i];
+            const int levels =
+                std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            largest = std::max(largest, levels);
+            sum += levels;
+            const Rgb expected = differenceColour(levels), shown = difference.pixels[i];
+            if (!(shown == expected) && wrong++ == 0)
+                first = "pixel " + std::to_string(i) + " shows " + describe(shown) + " for " +
+                        std::to_string(levels) + " levels apart, where " + describe(expected);
+        }
+        EXPECT_EQ(wrong, 0u) << first;
+        EXPECT_GT(largest, 20);
+        char expected[160];
+        std::snprintf(expected, sizeof expected,
+                      "%s against %s: largest difference %d levels, mean %.2f levels\n",
+                      coordinate.c_str(), against.c_str(), largest,
+                      sum / difference.pixels.size());
+        EXPECT_EQ(line, expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Companion, ModelInvariant, testing::ValuesIn(drivers));
