@@ -806,8 +806,7 @@ TEST_P(ModelInvariant, DifferenceShowsTheSingleFramesLevelsApartAndSaysThemInIts
         char expected[160];
         std::snprintf(expected, sizeof expected,
                       "%s against %s: largest difference %d levels, mean %.2f levels\n",
-                      coordinate.c_str(), against.c_str(), largest,
-                      sum / difference.pixels.size());
+                      coordinate.c_str(), against.c_str(), largest, sum / difference.pixels.size());
         EXPECT_EQ(line, expected);
     }
 }
@@ -1081,8 +1080,7 @@ TEST_P(CompanionKeyFrame, IsTheFrameOfItsOptionsAndOfTheRayCast)
 }
 
 INSTANTIATE_TEST_SUITE_P(Companion, CompanionKeyFrame,
-                         testing::Combine(testing::ValuesIn(drivers),
-                                          testing::ValuesIn(keyFrames)),
+                         testing::Combine(testing::ValuesIn(drivers), testing::ValuesIn(keyFrames)),
                          [](const auto &named) {
                              return std::get<0>(named.param) + std::get<1>(named.param).name;
                          });
