@@ -92,6 +92,11 @@ Point eyeOf(const CameraPose &pose)
     return sceneOfEye(pose, {0, 0, 0});
 }
 
+double eyeDepthOf(const CameraPose &pose, Point point)
+{
+    return -dot(minus(point, eyeOf(pose)), sceneDirectionOfEye(pose, {0, 0, 1}));
+}
+
 RayHit hitAt(const CameraPose &pose, double x, double y, WindowSize window, Shown shown)
 {
     const double ndcX = 2 * x / window.width - 1, ndcY = 2 * y / window.height - 1;

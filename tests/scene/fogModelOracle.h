@@ -29,6 +29,10 @@ std::vector<std::string> optionsOf(const CameraPose &pose);
 // The eye's place in scene units: where the placement takes eye space's origin from.
 Point eyeOf(const CameraPose &pose);
 
+// How far in front of the eye a point of the scene lies: -z in eye space, negative for a point
+// behind the eye.
+double eyeDepthOf(const CameraPose &pose, Point point);
+
 enum class ModelCoordinate { depth, distance, path, pathPerVertex, falloff };
 enum class ModelFunction { linear, exp, exp2 };
 

@@ -115,8 +115,12 @@ constexpr int levelRow = windowSide / 2 - 1;
 // sides hide the ground beyond them); with the eye at ground height, 30 units from the wall and
 // looking level, where the rays near the window's middle run nearly level; looking with one row
 // of level rays at the wall from 5 units above ground, and at the pit's back from 5 units down in
-// it; and turned round behind the wall, looking down over it onto the ground beyond, where the
-// wall hides what is painted after it.
+// it; turned round behind the wall, looking down over it onto the ground beyond, where the
+// wall hides what is painted after it; and 2.3 units above the ground right of the pit, near its
+// open end, looking a little down towards the wall, where the ground's quad below the eye and the
+// pit's side beside it reach behind the eye: each crosses the eye's plane and the lens's near
+// plane cuts it, so that a value worked out at a corner behind the eye is interpolated into what
+// shows in front.
 const NamedPose poses[] = {
     {"ProgramsCamera", CameraPose()},
     {"StraightDown", {90, 0, {0, 5, -15}}},
@@ -125,6 +129,7 @@ const NamedPose poses[] = {
     {"LevelRowOnTheWall", {levelRowTiltDegrees, 0, {0, -5, -30}}},
     {"LevelRowInThePit", {levelRowTiltDegrees, 0, {0, 5, -15}}},
     {"BehindTheWall", {40, 180, {0, -5, -38}}},
+    {"QuadsAcrossTheEyesPlane", {20, 0, {-10, 3, -15}}},
 };
 
 CameraPose poseNamed(const std::string &name)
@@ -159,12 +164,18 @@ FogModel modelOf(ModelCoordinate coordinate, ModelFunction function)
     return model;
 }
 
+// How many levels in 255 a pixel of a real frame may lie from the colour the ray cast gives it,
+// in every channel, where the drivers round and interpolate in single precision.
+constexpr int frameTolerance = 3;
+
 // Whether every pixel that the oracle can tell shows its colour within the frame tests'
 // tolerance, for the flat pictures floor and wall; says how many could be told and where the
-// first that does not lies.
+// first that does not lies. A split frame shows the model right of its divider, whose two
+// columns about the window's middle are not told.
 testing::AssertionResult showsTheModel(const Capture &frame, const CameraPose &pose,
                                        const FogModel &model, Rgb floor = fixtureFloor,
-                                       Rgb wall = fixtureWall)
+                                       Rgb wall = fixtureWall,
+                                       const FogModel *rightOfTheDivider = nullptr)
 {
     if (frame.width != windowSide || frame.height != windowSide)
         return testing::AssertionFailure() << "a frame of " << frame.width << " x " << frame.height;
@@ -172,12 +183,18 @@ testing::AssertionResult showsTheModel(const Capture &frame, const CameraPose &p
     std::string first;
     for (int row = 0; row < frame.height; ++row) {
         for (int column = 0; column < frame.width; ++column) {
-            const ExpectedPixel expected = expectedPixel(pose, model, {column, row}, floor, wall);
+            const double fromTheMiddle = column + 0.5 - frame.width / 2.0;
+            if (rightOfTheDivider && std::fabs(fromTheMiddle) < 1)
+                continue;
+            const FogModel &shownModel =
+                rightOfTheDivider && fromTheMiddle > 0 ? *rightOfTheDivider : model;
+            const ExpectedPixel expected =
+                expectedPixel(pose, shownModel, {column, row}, floor, wall);
             if (!expected.told)
                 continue;
             ++told;
             const Rgb shown = frame.at(column, row);
-            if (!near(shown, expected.colour) && wrong++ == 0)
+            if (!near(shown, expected.colour, frameTolerance) && wrong++ == 0)
                 first = "(" + std::to_string(column) + ", " + std::to_string(row) + ") shows " +
                         describe(shown) + " where the model gives " + describe(expected.colour);
         }
@@ -224,12 +241,134 @@ INSTANTIATE_TEST_SUITE_P(
         testing::ValuesIn(poses)),
     nameOfModelFrame);
 
+// Canaries: models that are wrong by a few levels, tried through the same comparison on the frames
+// of right ones. Each is wrong by at most canaryLevels at any pixel, so that a tolerance grown to
+// that lets it pass, and by more than twice the tolerance at many, so that the frame tests'
+// tolerance tells it from the right model wherever a driver rounds.
+struct Canary {
+    const char *name;
+    FogModel model; // the model the frame is drawn with
+    const char *pose;
+    FogModel wrong;
+    Rgb floor = fixtureFloor, wall = fixtureWall; // the pictures the wrong model takes
+};
+
+void PrintTo(const Canary &canary, std::ostream *out)
+{
+    *out << canary.name;
+}
+
+constexpr int canaryLevels = 8;
+
+FogModel withStart(FogModel model, double start)
+{
+    model.start = start;
+    return model;
+}
+
+FogModel withDensity(FogModel model, double density)
+{
+    model.density = density;
+    return model;
+}
+
+FogModel withColour(FogModel model, Rgb colour)
+{
+    model.colour = colour;
+    return model;
+}
+
+Rgb greener(Rgb colour)
+{
+    return {colour.r, static_cast<unsigned char>(colour.g + canaryLevels), colour.b};
+}
+
+const Canary canaries[] = {
+    // Linear fog from 1 where it starts at 2: at most 1/29 of the texel apart.
+    {"LinearFogStartingAUnitEarly", modelOf(ModelCoordinate::depth, ModelFunction::linear),
+     "EyeInThePit", withStart(modelOf(ModelCoordinate::depth, ModelFunction::linear), 1)},
+    // A tenth more density: at most a tenth of 1/e of the texel apart.
+    {"ExpFogATenthDenser", modelOf(ModelCoordinate::depth, ModelFunction::exp), "ProgramsCamera",
+     withDensity(modelOf(ModelCoordinate::depth, ModelFunction::exp), 0.088)},
+    {"Exp2FogEightHundredthsDenser", modelOf(ModelCoordinate::depth, ModelFunction::exp2),
+     "EyeInThePit", withDensity(modelOf(ModelCoordinate::depth, ModelFunction::exp2), 0.054)},
+    // The fog and both pictures canaryLevels greener: every surface that canaryLevels greener.
+    {"FogAndPicturesAShadeGreener", modelOf(ModelCoordinate::falloff, ModelFunction::exp2),
+     "BehindTheWall",
+     withColour(modelOf(ModelCoordinate::falloff, ModelFunction::exp2), greener(fogColour)),
+     greener(fixtureFloor), greener(fixtureWall)},
+};
+
+// The canary is what it says, by the ray cast alone: never more than canaryLevels from the right
+// model, and more than twice the frame tests' tolerance from it at a thousand pixels or more.
+TEST(ModelCanary, IsWrongByAFewLevelsAsTheRayCastGivesIt)
+{
+    for (const Canary &canary : canaries) {
+        const CameraPose pose = poseNamed(canary.pose);
+        int largest = 0;
+        size_t wellApart = 0;
+        for (int row = 0; row < windowSide; ++row) {
+            for (int column = 0; column < windowSide; ++column) {
+                const ExpectedPixel right = expectedPixel(pose, canary.model, {column, row},
+                                                          fixtureFloor, fixtureWall),
+                                    wrong = expectedPixel(pose, canary.wrong, {column, row},
+                                                          canary.floor, canary.wall);
+                if (!right.told)
+                    continue;
+                const int apart = std::max({std::abs(right.colour.r - wrong.colour.r),
+                                            std::abs(right.colour.g - wrong.colour.g),
+                                            std::abs(right.colour.b - wrong.colour.b)});
+                largest = std::max(largest, apart);
+                wellApart += apart > 2 * frameTolerance;
+            }
+        }
+        EXPECT_LE(largest, canaryLevels) << canary.name;
+        EXPECT_GE(wellApart, 1000u) << canary.name;
+    }
+}
+
+class ModelCanaryFrame : public testing::TestWithParam<std::tuple<std::string, Canary>> {};
+
+// The frame of the right model shows it and not the canary: a tolerance widened until the
+// comparison lets the canary pass would let through a model that is wrong by as much.
+TEST_P(ModelCanaryFrame, ShowsTheRightModelAndNotTheCanary)
+{
+    const auto &[driver, canary] = GetParam();
+    const std::vector<std::string> environment = choosingDriver(driver);
+    ASSERT_FALSE(HasFailure());
+    const CameraPose pose = poseNamed(canary.pose);
+    const Capture frame = frameOf(companionWith(optionsOf(canary.model, pose)), environment);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_TRUE(showsTheModel(frame, pose, canary.model));
+    EXPECT_FALSE(showsTheModel(frame, pose, canary.wrong, canary.floor, canary.wall));
+}
+
+INSTANTIATE_TEST_SUITE_P(Companion, ModelCanaryFrame,
+                         testing::Combine(testing::ValuesIn(drivers), testing::ValuesIn(canaries)),
+                         [](const auto &named) {
+                             return std::get<0>(named.param) + std::get<1>(named.param).name;
+                         });
+
 // The poses show what they are there for, as the ray cast gives each pixel: rays that run level,
 // and surfaces that hide others painted after them.
 struct PoseShows {
     size_t level = 0;  // told pixels whose ray rises or falls by less than the rise given
     size_t hiding = 0; // told pixels where the nearest surface is not the one painted last
+    size_t acrossTheEyesPlane = 0; // told pixels on a quad with a corner behind the eye
 };
+
+// Whether a corner of the quad that the hit lies on, a square of its surface's grid, lies behind
+// the eye.
+bool quadReachesBehindTheEye(const CameraPose &pose, const RayHit &hit)
+{
+    double s, t;
+    texCoordsAt(*hit.surface, hit.point, s, t);
+    const Point centre = pointAt(*hit.surface, hit.point, 1 - s, 1 - t);
+    for (const TexCoord corner : cornerTexCoords)
+        if (eyeDepthOf(pose, pointAt(*hit.surface, centre, corner.s, corner.t)) < 0)
+            return true;
+    return false;
+}
 
 PoseShows whatShows(const CameraPose &pose, double rise = 0)
 {
@@ -246,6 +385,7 @@ PoseShows whatShows(const CameraPose &pose, double rise = 0)
             shows.level += std::fabs(hit.point.y - eye.y) < rise;
             shows.hiding +=
                 hitAt(pose, x, y, openingWindow, Shown::paintedLast).surface != hit.surface;
+            shows.acrossTheEyesPlane += quadReachesBehindTheEye(pose, hit);
         }
     }
     return shows;
@@ -285,6 +425,18 @@ TEST(ModelPose, BehindTheWallAndInThePitTheNearestSurfaceIsNotAlwaysTheOnePainte
     EXPECT_GT(whatShows(poseNamed("EyeInThePit")).hiding, size_t(windowSide * windowSide / 20));
     EXPECT_GT(whatShows(poseNamed("LevelRowInThePit")).hiding, 1000u);
     EXPECT_EQ(whatShows(poseNamed("ProgramsCamera")).hiding, 0u);
+}
+
+// Standing over the ground's front quad right of the pit, looking down along the pit, the eye
+// sees that quad and the pit's side beside it, each with two corners behind the eye, over much of
+// the window: what shows of them is what the lens's near plane leaves, and a value the vertex
+// shader works out at a corner behind the eye is interpolated into it.
+TEST(ModelPose, QuadsAcrossTheEyesPlaneShowQuadsWithACornerBehindTheEye)
+{
+    const CameraPose pose = poseNamed("QuadsAcrossTheEyesPlane");
+    EXPECT_GT(eyeOf(pose).y, 0);
+    EXPECT_GT(whatShows(pose).acrossTheEyesPlane, size_t(windowSide * windowSide / 4));
+    EXPECT_EQ(whatShows(poseNamed("ProgramsCamera")).acrossTheEyesPlane, 0u);
 }
 
 // Frames in another fog colour and with the pictures drawn white, held to the ray cast like the
@@ -483,6 +635,54 @@ TEST_P(ModelInvariant, SplitHalvesAreTheTwoSingleFramesHalves)
     }
 }
 
+// At an odd width the split view's middle falls inside a column: that one column is the divider,
+// the columns left of it the first coordinate's and those right of it the second's, each pixel as
+// the ray cast gives it at that size.
+TEST_P(ModelInvariant, SplitAtAnOddWidthIsDividedByItsMiddleColumn)
+{
+    ScratchFolder folder;
+    writeFlatTextures(folder, fixtureFloor, fixtureWall);
+    ProgramWindow program(folder.path(),
+                          companionWith({"--view=split", "--coordinate=path", "--against=depth"})
+                              .withEnvironment(environment));
+    ASSERT_TRUE(program.windowAppeared());
+    FinishedFrame first, resized;
+    program.frameWhen([&](const Capture &c) { return first.take(c); });
+    const WindowSize size = {windowSide + 1, windowSide};
+    program.windowSystem.resize(program.window, size.width, size.height);
+    const Capture frame = program.frameWhen([&](const Capture &c) {
+        return c.width == size.width && c.height == size.height && resized.take(c);
+    });
+    ASSERT_FALSE(HasFailure());
+
+    FogModel path, depth;
+    path.coordinate = ModelCoordinate::path;
+    const CameraPose pose;
+    const int divider = size.width / 2;
+    size_t told = 0, wrong = 0, dividerWhite = 0;
+    std::string firstWrong;
+    for (int row = 0; row < size.height; ++row) {
+        for (int column = 0; column < size.width; ++column) {
+            const FogModel &model = column < divider ? path : depth;
+            ExpectedPixel expected =
+                expectedPixel(pose, model, {column, row}, fixtureFloor, fixtureWall, size);
+            if (!expected.told)
+                continue;
+            if (column == divider && !(expected.colour == Rgb{0, 0, 0}))
+                expected.colour = {255, 255, 255};
+            ++told;
+            const Rgb shown = frame.at(column, row);
+            dividerWhite += column == divider && shown == Rgb{255, 255, 255};
+            if (!near(shown, expected.colour, frameTolerance) && wrong++ == 0)
+                firstWrong = "(" + std::to_string(column) + ", " + std::to_string(row) +
+                             ") shows " + describe(shown) + " where " + describe(expected.colour);
+        }
+    }
+    EXPECT_GT(told, frame.pixels.size() * 9 / 10);
+    EXPECT_EQ(wrong, 0u) << "of " << told << "; " << firstWrong;
+    EXPECT_GT(dividerWhite, size_t(size.height / 2));
+}
+
 // The numbers the difference view prints, read from its line.
 struct Difference {
     int largest = -1;
@@ -550,6 +750,65 @@ TEST_P(ModelInvariant, DifferenceIsZeroAgainstItselfAndTheSingleFramesDifference
     EXPECT_GT(largest, 50) << "the path is far longer than the depth down the back wall";
     EXPECT_EQ(said.largest, largest);
     EXPECT_NEAR(said.mean, sum / difference.pixels.size(), 0.006);
+}
+
+// The difference view's colour for a difference of levels, in levels: red and green
+// min(1, (32 + 8 levels) / 255) of full for any difference, none for none; blue the levels.
+Rgb differenceColour(int levels)
+{
+    const auto plain = static_cast<unsigned char>(levels > 0 ? std::min(255, 32 + 8 * levels) : 0);
+    return {plain, plain, static_cast<unsigned char>(levels)};
+}
+
+// Each pixel of the difference view is the colour of the levels apart of the two coordinates'
+// single frames, and its line names the coordinates in the order given and says the largest and
+// mean of those levels over the window, the line whole.
+TEST_P(ModelInvariant, DifferenceShowsTheSingleFramesLevelsApartAndSaysThemInItsLine)
+{
+    for (const auto &[coordinate, against] :
+         {std::pair<std::string, std::string>{"depth", "path"}, {"path-per-vertex", "distance"}}) {
+        SCOPED_TRACE(coordinate + " against " + against);
+        // Fog to 30 leaves a gradient in every coordinate's frame.
+        const Capture one = companionFrame({"--coordinate=" + coordinate, "--end=30"}),
+                      other = companionFrame({"--coordinate=" + against, "--end=30"});
+        ASSERT_FALSE(HasFailure());
+        ScratchFolder folder;
+        writeFlatTextures(folder, fixtureFloor, fixtureWall);
+        ProgramWindow program(folder.path(),
+                              companionWith({"--view=difference", "--coordinate=" + coordinate,
+                                             "--against=" + against, "--end=30"})
+                                  .withEnvironment(environment));
+        ASSERT_TRUE(program.windowAppeared());
+        const std::string line = program.process.outputAfterFirstLine();
+        FinishedFrame finished;
+        const Capture difference =
+            program.frameWhen([&](const Capture &c) { return finished.take(c); });
+        ASSERT_FALSE(HasFailure());
+        ASSERT_EQ(difference.pixels.size(), one.pixels.size());
+
+        int largest = 0;
+        double sum = 0;
+        size_t wrong = 0;
+        std::string first;
+        for (size_t i = 0; i < difference.pixels.size(); ++i) {
+            const Rgb a = one.pixels[i], b = other.pixels[i];
+            const int levels =
+                std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            largest = std::max(largest, levels);
+            sum += levels;
+            const Rgb expected = differenceColour(levels), shown = difference.pixels[i];
+            if (!(shown == expected) && wrong++ == 0)
+                first = "pixel " + std::to_string(i) + " shows " + describe(shown) + " for " +
+                        std::to_string(levels) + " levels apart, where " + describe(expected);
+        }
+        EXPECT_EQ(wrong, 0u) << first;
+        EXPECT_GT(largest, 20);
+        char expected[160];
+        std::snprintf(expected, sizeof expected,
+                      "%s against %s: largest difference %d levels, mean %.2f levels\n",
+                      coordinate.c_str(), against.c_str(), largest, sum / difference.pixels.size());
+        EXPECT_EQ(line, expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Companion, ModelInvariant, testing::ValuesIn(drivers));
@@ -718,6 +977,123 @@ TEST_P(CompanionKeyChanges, SetOnlyUniformsBetweenFramesAndRedrawWithTheFirstFra
 
 INSTANTIATE_TEST_SUITE_P(Companion, CompanionKeyChanges, testing::ValuesIn(keyCases),
                          testing::PrintToStringParamName());
+
+// What a frame shows, as the test knows it: the model, the camera, the pictures and the view.
+struct Shown {
+    FogModel model;
+    CameraPose pose;
+    bool whitePictures = false;
+    bool split = false; // the model on the left and against on the right
+    FogModel against;
+};
+
+std::vector<std::string> optionsOf(const Shown &shown)
+{
+    std::vector<std::string> options = optionsOf(shown.model, shown.pose);
+    if (shown.whitePictures)
+        options.push_back("--pictures=white");
+    if (shown.split)
+        options.insert(options.end(), {"--view=split", std::string("--against=") +
+                                                           optionName(shown.against.coordinate)});
+    return options;
+}
+
+Shown withModel(FogModel model)
+{
+    Shown shown;
+    shown.model = model;
+    return shown;
+}
+
+// A key pressed in the running companion, from what it shows first, and what it then shows as
+// the test works it out: the key's step in single precision, as the settings hold it.
+struct KeyFrame {
+    const char *name;
+    Shown first;
+    char key;
+    void (*change)(Shown &);
+};
+
+void PrintTo(const KeyFrame &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+FogModel pathModel()
+{
+    FogModel model;
+    model.coordinate = ModelCoordinate::path;
+    return model;
+}
+
+// The camera's keys with the path coordinate, whose frame depends on where the eye stands as well
+// as on the placement; and the keys of the fog, the pictures, the coordinate and the view.
+const KeyFrame keyFrames[] = {
+    {"TiltUp", withModel(pathModel()), 't', [](Shown &s) { s.pose.tiltDegrees += 5; }},
+    {"TiltDown", withModel(pathModel()), 'T', [](Shown &s) { s.pose.tiltDegrees -= 5; }},
+    {"TurnUp", withModel(pathModel()), 'r', [](Shown &s) { s.pose.turnDegrees += 5; }},
+    {"TurnDown", withModel(pathModel()), 'R', [](Shown &s) { s.pose.turnDegrees -= 5; }},
+    {"ShiftXUp", withModel(pathModel()), 'x', [](Shown &s) { s.pose.shift.x += 1; }},
+    {"ShiftXDown", withModel(pathModel()), 'X', [](Shown &s) { s.pose.shift.x -= 1; }},
+    {"ShiftYUp", withModel(pathModel()), 'y', [](Shown &s) { s.pose.shift.y += 1; }},
+    {"ShiftYDown", withModel(pathModel()), 'Y', [](Shown &s) { s.pose.shift.y -= 1; }},
+    {"ShiftZUp", withModel(pathModel()), 'z', [](Shown &s) { s.pose.shift.z += 1; }},
+    {"ShiftZDown", withModel(pathModel()), 'Z', [](Shown &s) { s.pose.shift.z -= 1; }},
+    {"StartUp", withModel(FogModel()), 's', [](Shown &s) { s.model.start += 1; }},
+    {"EndUp", withModel(FogModel()), 'e', [](Shown &s) { s.model.end += 1; }},
+    {"DensityUp", withModel(modelOf(ModelCoordinate::depth, ModelFunction::exp)), 'd',
+     [](Shown &s) { s.model.density = float(s.model.density) + 0.02f; }},
+    {"FalloffUp", withModel(modelOf(ModelCoordinate::falloff, ModelFunction::exp)), 'h',
+     [](Shown &s) { s.model.falloff = float(s.model.falloff) + 0.05f; }},
+    {"Pictures", withModel(FogModel()), 'p', [](Shown &s) { s.whitePictures = true; }},
+    {"Coordinate", withModel(modelOf(ModelCoordinate::depth, ModelFunction::linear)), 'c',
+     [](Shown &s) { s.model.coordinate = ModelCoordinate::distance; }},
+    {"FogFunction", withModel(FogModel()), 'f',
+     [](Shown &s) { s.model.function = ModelFunction::exp; }},
+    {"View", withModel(pathModel()), 'v', [](Shown &s) { s.split = true; }},
+};
+
+class CompanionKeyFrame : public testing::TestWithParam<std::tuple<std::string, KeyFrame>> {};
+
+// The frame after a key is the frame of the options that give its change, started afresh, pixel
+// for pixel, and each pixel is as the ray cast gives it for the settings the key leads to.
+TEST_P(CompanionKeyFrame, IsTheFrameOfItsOptionsAndOfTheRayCast)
+{
+    const auto &[driver, c] = GetParam();
+    const std::vector<std::string> environment = choosingDriver(driver);
+    ASSERT_FALSE(HasFailure());
+    Shown after = c.first;
+    c.change(after);
+
+    Capture pressed;
+    {
+        ScratchFolder folder;
+        writeFlatTextures(folder, fixtureFloor, fixtureWall);
+        ProgramWindow program(folder.path(),
+                              companionWith(optionsOf(c.first)).withEnvironment(environment));
+        ASSERT_TRUE(program.windowAppeared());
+        FinishedFrame first, second;
+        const Capture before = program.frameWhen([&](const Capture &f) { return first.take(f); });
+        pressKey(program.window, c.key);
+        pressed = program.frameWhen(
+            [&](const Capture &f) { return second.take(f) && !(f.pixels == before.pixels); });
+        ASSERT_FALSE(HasFailure());
+    }
+    // Started once the first has closed, so that the window found is its own.
+    const Capture fresh = frameOf(companionWith(optionsOf(after)), environment);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_TRUE(matchesPixelForPixel(pressed, fresh)) << testing::PrintToString(optionsOf(after));
+    const Rgb floor = after.whitePictures ? white : fixtureFloor,
+              wall = after.whitePictures ? white : fixtureWall;
+    EXPECT_TRUE(showsTheModel(pressed, after.pose, after.model, floor, wall,
+                              after.split ? &after.against : nullptr));
+}
+
+INSTANTIATE_TEST_SUITE_P(Companion, CompanionKeyFrame,
+                         testing::Combine(testing::ValuesIn(drivers), testing::ValuesIn(keyFrames)),
+                         [](const auto &named) {
+                             return std::get<0>(named.param) + std::get<1>(named.param).name;
+                         });
 
 // A learner can copy each shader file as it stands: on the desktop the driver compiles the files
 // themselves, version line and all: the general program, which the companion builds after its

@@ -3,12 +3,14 @@
 // controls and the controls that what is shown does not use greyed out; a lost WebGL context
 // said in place of the frame and drawn again once it is back; the address after a burst of
 // changes and after a reload of numbers that six digits would round; a percent-encoded address;
-// and a slider dragged, which draws while it moves.
+// and a slider dragged, which draws while it moves; and the difference view's numbers after each
+// change, which are those of the frame then shown.
 
 #include "tests/scene/fogModelOracle.h"
 #include "tests/support/frameDifference.h"
 #include "tests/web/pageInBrowser.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <map>
@@ -257,6 +259,48 @@ TEST_F(PageSays, AFrameForEachValueASliderIsDraggedThrough)
     // From 0 to 72 degrees in 24 moves, each of three degrees or so.
     EXPECT_GE(frames, 20) << "frames drawn while dragging";
     EXPECT_EQ(queryOf(report.url).rfind("tilt=", 0), 0u) << report.url;
+}
+
+// After each change of a control, the difference view's line names the coordinates the controls
+// then show and says the largest and mean of the levels that the new frame's blue channel holds,
+// not an earlier frame's.
+TEST_F(PageSays, TheDifferenceOfTheFrameShownAfterEachChange)
+{
+    // Each step the one before and one more change: the coordinate, the other coordinate, then
+    // the fog's end.
+    const std::vector<std::string> changes = {"control-coordinate=ArrowDown",
+                                              "control-against=ArrowDown",
+                                              "control-end=ArrowRight,ArrowRight"};
+    const char *names[] = {"distance against path", "distance against path-per-vertex",
+                           "distance against path-per-vertex"};
+    for (size_t step = 0; step < changes.size(); ++step) {
+        std::vector<std::string> options;
+        for (size_t i = 0; i <= step; ++i)
+            options.insert(options.end(), {"--keys", changes[i]});
+        SCOPED_TRACE(changes[step]);
+        std::map<std::string, std::string> texts = {{"difference-numbers", ""}};
+        const PageReport report = opened("against=path&view=difference", options, &texts);
+        ASSERT_TRUE(report.isShown("canvas")) << report.text;
+        ASSERT_TRUE(report.isShown("difference-numbers"));
+        int largest = 0;
+        double sum = 0;
+        for (const Rgb pixel : report.frame.pixels) {
+            largest = std::max<int>(largest, pixel.b);
+            sum += pixel.b;
+        }
+        const std::string &line = texts["difference-numbers"];
+        const std::string named = std::string(names[step]) + ": largest difference ";
+        EXPECT_EQ(line.rfind(named, 0), 0u) << line;
+        int saidLargest = -1;
+        double saidMean = -1;
+        EXPECT_EQ(std::sscanf(line.c_str() + std::min(named.size(), line.size()),
+                              "%d levels, mean %lf levels", &saidLargest, &saidMean),
+                  2)
+            << line;
+        EXPECT_GT(largest, 0);
+        EXPECT_EQ(saidLargest, largest) << line;
+        EXPECT_NEAR(saidMean, sum / report.frame.pixels.size(), 0.006) << line;
+    }
 }
 
 } // namespace
