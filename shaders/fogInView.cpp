@@ -149,11 +149,15 @@ std::string whyOneColour(const FogSettings &settings, const CoordinatesInView &i
     std::string named = nameOf(settings.coordinate);
     if (settings.view == FogView::split && settings.against != settings.coordinate)
         named += " and " + std::string(nameOf(settings.against));
-    const double least = inView.least,
-                 greatest = inView.greatest > inView.least ? inView.greatest : inView.least + 1;
+    // A range that would show them: theirs, but one unit wide where its ends would be written
+    // the same, which the options take as no range.
+    const std::string least = number(inView.least);
+    std::string greatest = number(inView.greatest);
+    if (greatest == least)
+        greatest = number(inView.least + 1);
     return std::string(allFog ? "All fog: " : "No fog: ") + "every " + named + " in view, from " +
            number(inView.least) + " to " + number(inView.greatest) +
            ", lies where linear fog from " + number(start) + " to " + number(end) + " is " +
-           (allFog ? "solid" : "clear") + "; " + dashes + "start=" + number(least) + " " + dashes +
-           "end=" + number(greatest) + " would show them";
+           (allFog ? "solid" : "clear") + "; " + dashes + "start=" + least + " " + dashes +
+           "end=" + greatest + " would show them";
 }

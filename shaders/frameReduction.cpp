@@ -28,16 +28,16 @@ struct Chain {
     GLuint frameCopy = 0;
     std::vector<GLuint> targets;
     std::vector<int> widths, heights;
-} frameChain, textureChain;
+} frameChain;
 
 GLuint framebuffer = 0;
 
 GLuint linkedWithoutWaiting(const char *vertexSource, const char *fragmentSource)
 {
     const GLuint program = glCreateProgram();
-    for (const auto &[stage, source] : {std::pair<GLenum, const char *>{GL_VERTEX_SHADER,
-                                                                        vertexSource},
-                                        {GL_FRAGMENT_SHADER, fragmentSource}}) {
+    for (const auto &[stage, source] :
+         {std::pair<GLenum, const char *>{GL_VERTEX_SHADER, vertexSource},
+          {GL_FRAGMENT_SHADER, fragmentSource}}) {
         const GLuint shader = glCreateShader(stage);
         const std::string text = shaderSourceForThisPlatform(source);
         const char *pointer = text.c_str();
@@ -113,6 +113,12 @@ void sizeChain(Chain &chain, int width, int height)
         chain.heights.push_back(height);
         ++pass;
     } while (width > 1 || height > 1);
+    // A smaller window needs fewer passes: the targets of the others go.
+    if (chain.targets.size() > pass) {
+        glDeleteTextures(static_cast<GLsizei>(chain.targets.size() - pass),
+                         chain.targets.data() + pass);
+        chain.targets.resize(pass);
+    }
 }
 
 // Draws the full-window triangle into a pass's target: one fragment per texel.
@@ -157,32 +163,16 @@ bool reductionsPrepared()
     return programs.reduce != 0;
 }
 
+bool reductionsLinked()
+{
+    return programsReady();
+}
+
 void forgetReductions()
 {
     programs = ReductionPrograms();
     frameChain = Chain();
-    textureChain = Chain();
     framebuffer = 0;
-}
-
-ReducedPair reduceTexture(GLuint texture, int width, int height, ReductionRule first,
-                          ReductionRule second)
-{
-    if (!programsReady())
-        return {};
-    if (!framebuffer)
-        glGenFramebuffers(1, &framebuffer);
-    // A pass that reads the texture itself, then the rest: the chain's first target takes the
-    // texture's blocks.
-    sizeChain(textureChain, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glActiveTexture(GL_TEXTURE0);
-    glUseProgram(programs.reduce);
-    glUniform1i(programs.firstRule, static_cast<int>(first));
-    glUniform1i(programs.secondRule, static_cast<int>(second));
-    glBindTexture(GL_TEXTURE_2D, texture);
-    drawPass(textureChain.targets[0], textureChain.widths[0], textureChain.heights[0]);
-    return finishChain(textureChain, first, second);
 }
 
 ReducedPair largestAndSumOfBlue(int width, int height)
@@ -197,8 +187,8 @@ ReducedPair largestAndSumOfBlue(int width, int height)
     sizeChain(frameChain, width, height);
     glActiveTexture(GL_TEXTURE0);
     if (resized || !frameChain.frameCopy)
-        frameChain.frameCopy = emptyTexture(frameChain.frameCopy, width, height, GL_RGB8, GL_RGB,
-                                            GL_UNSIGNED_BYTE);
+        frameChain.frameCopy =
+            emptyTexture(frameChain.frameCopy, width, height, GL_RGB8, GL_RGB, GL_UNSIGNED_BYTE);
     glBindTexture(GL_TEXTURE_2D, frameChain.frameCopy);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
 

@@ -24,17 +24,14 @@ void prepareReductions();
 // Whether prepareReductions was called in this context.
 bool reductionsPrepared();
 
-// The numbers of a texture of width by height texels, internal format GL_RG32UI, combined over
-// every texel: red by first, green by second. A float can be reduced this way by its bits as an
-// unsigned integer (floatBitsToUint), whose order is a non-negative float's. Leaves the default
-// framebuffer bound, the viewport on the last pass and unit 0's texture changed, for the caller
-// to set again.
-ReducedPair reduceTexture(GLuint texture, int width, int height, ReductionRule first,
-                          ReductionRule second);
+// Whether the reductions' programs linked; where they did not, their driver's log is printed,
+// once, and the caller counts another way.
+bool reductionsLinked();
 
 // The largest and the sum of the frame's blue channel in levels, 0 to 255, over its width by
 // height pixels from the lower left corner, read from the framebuffer the frame was drawn into.
-// Leaves the same state changed as reduceTexture.
+// Leaves the default framebuffer bound, the viewport on the last pass and unit 0's texture
+// changed, for the caller to set again.
 ReducedPair largestAndSumOfBlue(int width, int height);
 
 // Where the reductions' programs were built: a context that was lost and given back holds none.

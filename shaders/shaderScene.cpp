@@ -205,11 +205,11 @@ ReducedPair largestAndSumReadBack()
 // back the two numbers alone, once its programs are built; the state the count changes is set
 // again for the next frame. Building them costs more than reading one frame back, so the first
 // frame of the view is read back and counted here, and the programs are handed to the driver
-// after it, for the frames that follow.
+// after it, for the frames that follow; so is every frame where they did not link.
 void printDifference()
 {
     ReducedPair levels;
-    if (reductionsPrepared()) {
+    if (reductionsPrepared() && reductionsLinked()) {
         levels = largestAndSumOfBlue(windowWidth, windowHeight);
         glViewport(0, 0, windowWidth, windowHeight);
         glUseProgram(current->program);

@@ -48,8 +48,9 @@ void showFogSettings(const FogSettings &settings);
 void reshapeShaderScene(int width, int height);
 
 // The display callback: clears, places the camera and draws the sixteen quads in table order. In
-// the difference view it then counts the largest and mean difference in levels on the GPU and
-// prints them on standard output, one line.
+// the difference view it then counts the largest and mean difference in levels, on the GPU once
+// the counting programs are built after the view's first frame (that one is read back and
+// counted on the processor), and prints them on standard output, one line.
 void displayShaderScene();
 
 // Where the eye stands in scene units with these settings' camera.

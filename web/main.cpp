@@ -5,8 +5,8 @@
 #include "shaders/shaderSources.h"
 #include "web/pageSettings.h"
 
-#include <emscripten/emscripten.h>
 #include <GLES3/gl3.h>
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 #include <string>
 
@@ -37,10 +37,17 @@ void showShaders()
 // with it; until then a change of a choice waits for it (shaders/shaderScene.h). Asked at each
 // frame the browser paints, where the browser compiles in parallel; otherwise at once, in a task
 // of its own after the first frame's.
+// The page's WebGL2 context, and whether the general program's link is being asked after.
+EMSCRIPTEN_WEBGL_CONTEXT_HANDLE pageContext = 0;
+bool askingAfterTheLink = false;
+
+// A lost context answers that every link is done, and that none linked: the question waits for
+// the context to come back, and for the program made in it then.
 EM_BOOL useGeneralProgramOnceLinked(double, void *)
 {
-    if (!generalProgramLinked())
+    if (emscripten_is_webgl_context_lost(pageContext) || !generalProgramLinked())
         return EM_TRUE;
+    askingAfterTheLink = false;
     if (!useGeneralProgram())
         showShaderFailure();
     else
@@ -56,9 +63,11 @@ void prepareGeneralProgramAfterTheFrame(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context)
 {
     compileInParallel(emscripten_webgl_enable_extension(context, "KHR_parallel_shader_compile"));
     prepareGeneralProgram();
+    if (askingAfterTheLink)
+        return;
+    askingAfterTheLink = true;
     if (generalProgramLinked())
-        emscripten_set_timeout(
-            [](void *) { useGeneralProgramOnceLinked(0, nullptr); }, 0, nullptr);
+        emscripten_set_timeout([](void *) { useGeneralProgramOnceLinked(0, nullptr); }, 0, nullptr);
     else
         emscripten_request_animation_frame_loop(useGeneralProgramOnceLinked, nullptr);
 }
@@ -72,6 +81,22 @@ void waitForTheFrame()
 }
 
 } // namespace
+
+extern "C" {
+
+// After the browser has given back a lost WebGL context, which holds none of what the scene
+// made in it, nor the extensions turned on in it: makes the scene again, as the page shows it
+// now, draws it, and prepares the general program again. Whether it could.
+EMSCRIPTEN_KEEPALIVE int fogPageRestore()
+{
+    if (!initShaderScene(pageSettingsShown()))
+        return 0;
+    displayShaderScene();
+    prepareGeneralProgramAfterTheFrame(pageContext);
+    return 1;
+}
+
+} // extern "C"
 
 int main()
 {
@@ -105,6 +130,7 @@ int main()
         return 1;
     }
     emscripten_webgl_make_context_current(context);
+    pageContext = context;
 
     // The pictures come from the page (pagePictures.cpp), by the names the desktop program reads
     // from its working directory. A shader that does not compile, or two that do not link, print

@@ -7,23 +7,20 @@
 
 #include "scene/sceneConstants.h"
 #include "scene/sceneTable.h"
-#include "shaders/settingsTable.h"
+#include "shaders/camera.h"
 #include "shaders/shaderScene.h"
 #include "shaders/shaderSceneParts.h"
 #include "texture/textureFile.h"
 #include "texture/textureSlots.h"
+#include "web/pageSettings.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <emscripten/emscripten.h>
-#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <vector>
-
-// The page's setting of that name, as its address spells it (web/pageSettings.cpp).
-extern "C" const char *fogPageValue(const char *name);
 
 // Whether the page holds a picture of that name that it could read, asked without saying on the
 // page that it has none: the WebGL2 frame's start has said so already.
@@ -50,15 +47,6 @@ static_assert(offsetof(FogUniforms, eye) == 128 && offsetof(FogUniforms, fogColo
                   offsetof(FogUniforms, fogDensity) == 160 &&
                   offsetof(FogUniforms, coordinate) == 172 && sizeof(FogUniforms) == 192,
               "FogUniforms must lie as fog.wgsl's Uniforms do");
-
-// The settings the page shows, each row's value read back through the table.
-FogSettings shownSettings()
-{
-    FogSettings settings;
-    for (int i = 0; i < settingCount; ++i)
-        takeSetting(settingsTable[i], fogPageValue(settingsTable[i].name), settings);
-    return settings;
-}
 
 // The pictures by their slots, with the names the WebGL2 frame's start opens them by.
 const char *const pictureFiles[2] = {"floor.bmp", "wall.bmp"};
@@ -123,10 +111,9 @@ EMSCRIPTEN_KEEPALIVE int fogPagePictureSide()
 EMSCRIPTEN_KEEPALIVE const FogUniforms *fogPageUniforms(int frameWidth)
 {
     static FogUniforms uniforms;
-    const FogSettings settings = shownSettings();
-    // The lens as initShaderScene makes it, and the camera and the eye as it places them.
-    const glm::mat4 projection =
-        glm::perspective(glm::radians(lensFieldOfViewDegrees), lensAspect, lensNear, lensFar);
+    const FogSettings &settings = pageSettingsShown();
+    // The lens, the camera and the eye, as the WebGL2 frame has them.
+    const glm::mat4 projection = lensProjection();
     std::copy_n(glm::value_ptr(projection), 16, uniforms.projection);
     std::copy_n(glm::value_ptr(cameraPlacement(settings)), 16, uniforms.modelView);
     eyeOf(settings, uniforms.eye);

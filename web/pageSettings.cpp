@@ -62,6 +62,11 @@ std::string quoted(const std::string &text)
 
 } // namespace
 
+const FogSettings &pageSettingsShown()
+{
+    return settings;
+}
+
 FogSettings pageSettingsFromQuery()
 {
     FogSettings chosen;
@@ -135,16 +140,6 @@ EMSCRIPTEN_KEEPALIVE const char *fogPageEye()
     eyeOf(settings, eye);
     answer = numberText(eye[0]) + "," + numberText(eye[1]) + "," + numberText(eye[2]);
     return answer.c_str();
-}
-
-// After the browser has given back a lost WebGL context, which holds none of what the scene
-// made in it: makes the scene again, as the page shows it now, and draws it. Whether it could.
-EMSCRIPTEN_KEEPALIVE int fogPageRestore()
-{
-    if (!initShaderScene(settings))
-        return 0;
-    displayShaderScene();
-    return 1;
 }
 
 // The query that asks for what the page shows: the settings apart from their defaults, as

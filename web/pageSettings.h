@@ -12,6 +12,9 @@
 // leaves that setting at its default.
 FogSettings pageSettingsFromQuery();
 
+// The settings the page shows now, as its address and controls have set them.
+const FogSettings &pageSettingsShown();
+
 // Whether the page's WebGL2 context draws each change: web/main.cpp clears it where WebGPU draws
 // (web/webgpu.js), and the page's calls (pageSettings.cpp) then leave the drawing to the page.
 extern bool pageDrawsWithWebGL2;

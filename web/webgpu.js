@@ -18,15 +18,23 @@ var fogWebGpu = {
       page.drawWithoutWebGpu('it has no WebGPU (navigator.gpu)');
       return;
     }
+    // Only where no device comes can WebGL2 still draw instead: once begin has started the
+    // program for WebGPU, a failure is said in place of the frame.
     navigator.gpu.requestAdapter().then(function (adapter) {
       if (!adapter) {
         page.drawWithoutWebGpu('it gives the page no WebGPU adapter');
-        return;
+        return null;
       }
-      return adapter.requestDevice().then(function (device) {
-        return path.begin(page, device);
-      });
-    }).catch(function (error) {
+      return adapter.requestDevice();
+    }).then(function (device) {
+      if (!device) return;
+      var failed = function (error) { page.webGpuFailed(error); };
+      try {
+        Promise.resolve(path.begin(page, device)).catch(failed);
+      } catch (error) {
+        failed(error);
+      }
+    }, function (error) {
       page.drawWithoutWebGpu('asking it for a WebGPU device failed: ' + error.message);
     });
   },

@@ -187,7 +187,8 @@ int levelsApart(Rgb a, Rgb b)
 
 class ResizedView : public testing::TestWithParam<std::tuple<std::string, const char *>> {};
 
-// Grown (within the virtual screen) and shrunk, each view shows every pixel of the window as the
+// Grown (within the virtual screen) and shrunk, to a size that takes fewer passes of the GPU
+// count than the first, each view shows every pixel of the window as the
 // test's ray cast gives it at that size, and the difference view's line counts the whole window.
 TEST_P(ResizedView, FillsTheWholeWindowAndTheDifferenceCountsIt)
 {
@@ -206,7 +207,8 @@ TEST_P(ResizedView, FillsTheWholeWindowAndTheDifferenceCountsIt)
     FogModel depth, path;
     path.coordinate = ModelCoordinate::path;
     const CameraPose pose;
-    for (const WindowSize size : {WindowSize{651, 580}, WindowSize{333, 410}}) {
+    for (const WindowSize size :
+         {WindowSize{651, 580}, WindowSize{333, 410}, WindowSize{250, 240}}) {
         SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
         const size_t linesBefore = [&] {
             const std::string output = program.process.outputSoFar();

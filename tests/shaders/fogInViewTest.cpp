@@ -5,6 +5,7 @@
 
 #include "shaders/fogInView.h"
 
+#include "shaders/companionOptions.h"
 #include "tests/scene/fogModelOracle.h"
 
 #include <algorithm>
@@ -129,6 +130,23 @@ const OneColour oneColours[] = {
 };
 
 class WhyOneColour : public testing::TestWithParam<OneColour> {};
+
+// Coordinates that would be written as one number are shown with a range that the options take.
+TEST(WhyOneColourOfOneNumber, ShowsARangeOfOneUnit)
+{
+    FogSettings settings;
+    settings.start = 0;
+    settings.end = 1;
+    ::CoordinatesInView inView;
+    inView.seen = 100;
+    inView.least = 5;
+    inView.greatest = 5.00001;
+    const std::string said = whyOneColour(settings, inView, "--");
+    EXPECT_NE(said.find("--start=5 --end=6 would show them"), std::string::npos) << said;
+    FogSettings suggested;
+    std::string message;
+    EXPECT_EQ(parseCompanionOptions({"--start=5", "--end=6"}, suggested, message), Parsed::run);
+}
 
 TEST_P(WhyOneColour, IsSaidWithTheCoordinatesAndARangeThatShowsThem)
 {

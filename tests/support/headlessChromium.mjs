@@ -57,6 +57,8 @@
 //                            width, moves it to TO in MOVES even moves, and lets go there
 //   --evaluate EXPRESSION    runs the script in the page, and waits for its promise if it is one
 //                            (to lose the page's WebGL context, or to wait a while)
+// and --first-script SCRIPT runs the script before each document's own, as a browser's fault
+// would be there from the start (a canvas that gives no WebGPU context, say).
 // each followed by two animation frames, for the browser to show what the page drew. The report
 // also has
 //   url URL                  the page's address after them
@@ -456,7 +458,7 @@ export async function readCanvasBack(browser, sessionId, id) {
 async function main() {
   const options = {
     pages: [], pictures: {}, shaders: {}, texts: {}, marks: ['first-frame', 'no-frame'], runs: 0,
-    patience: 20, actions: [], framesOf: [],
+    patience: 20, actions: [], firstScripts: [], framesOf: [],
   };
   const argv = process.argv.slice(2);
   for (let i = 0; i < argv.length; ++i) {
@@ -493,6 +495,7 @@ async function main() {
       const [from, to, moves] = path.split(':').map(Number);
       options.actions.push({ id, drag: { from, to, moves } });
     } else if (option === '--evaluate') options.actions.push({ expression: value() });
+    else if (option === '--first-script') options.firstScripts.push(value());
     else if (option === '--no-picture') options.pictures[value()] = null;
     else if (option === '--picture') {
       const [name, path] = pair();
@@ -530,6 +533,8 @@ async function main() {
     if (options.counted)
       await browser.send('Page.addScriptToEvaluateOnNewDocument',
         { source: callCountsScript(options.counted) }, session);
+    for (const source of options.firstScripts)
+      await browser.send('Page.addScriptToEvaluateOnNewDocument', { source }, session);
     const load = async (page) => {
       const mark = await navigate(page, options.marks, options.patience * 1000);
       if (mark === null)

@@ -177,14 +177,26 @@ TEST_F(PageSays, ThatItsContextIsLostAndDrawsAgainOnceItIsBack)
     const FrameDifference difference = frameDifference(restored.frame, before.frame);
     EXPECT_EQ(difference.differing, 0u) << describe(difference);
 
-    // And a control works after it.
-    const PageReport used =
-        opened("coordinate=path&view=split",
-               {"--evaluate", "window.fogLoss = " + extension + "; fogLoss.loseContext(); true",
-                "--evaluate", waitForIt, "--evaluate", "fogLoss.restoreContext(); true",
-                "--evaluate", waitForIt, "--keys", "control-tilt=ArrowRight"});
-    EXPECT_EQ(queryOf(used.url), "coordinate=path&view=split&tilt=11");
-    EXPECT_TRUE(used.isShown("canvas"));
+    // And the controls work after it, a number's and a choice's, which needs the general
+    // program made again in the context given back; and a loss at once after the first frame,
+    // before that program is in use, comes back as well.
+    for (const char *lostAfter : {waitForIt.c_str(), "true"}) {
+        SCOPED_TRACE(lostAfter);
+        const PageReport used =
+            opened("coordinate=path&view=split",
+                   {"--evaluate", lostAfter, "--evaluate",
+                    "window.fogLoss = " + extension + "; fogLoss.loseContext(); true", "--evaluate",
+                    waitForIt, "--evaluate", "fogLoss.restoreContext(); true", "--evaluate",
+                    waitForIt, "--keys", "control-tilt=ArrowRight", "--keys",
+                    "control-view=ArrowDown", "--evaluate", waitForIt});
+        EXPECT_EQ(queryOf(used.url), "coordinate=path&view=difference&tilt=11");
+        EXPECT_TRUE(used.isShown("canvas"));
+        EXPECT_FALSE(used.isShown("shader-failure")) << used.text;
+        EXPECT_TRUE(used.exceptions.empty()) << used.exceptions.front();
+        const PageReport afresh = opened("coordinate=path&view=difference&tilt=11");
+        const FrameDifference apart = frameDifference(used.frame, afresh.frame);
+        EXPECT_EQ(apart.differing, 0u) << describe(apart);
+    }
 }
 
 // A burst of several hundred changes, more than the browser follows with history.replaceState,

@@ -338,6 +338,25 @@ TEST_F(PageWebGpu, AChangeWritesTheUniformBufferAndDrawsOnceMakingNothing)
 
 // The line beside the difference view says the largest and mean of the levels that WebGPU's own
 // frame holds in its blue channel, in the words of the WebGL2 page.
+// Where WebGPU fails once the program has started for it (here a canvas that gives no WebGPU
+// context), the page says so in place of the frame, with the browser's words.
+TEST_F(PageWebGpu, SaysSoInPlaceOfTheFrameWhereWebGpuFailsAfterItsDevice)
+{
+    std::map<std::string, std::string> texts = {{"webgpu-error", ""}};
+    const PageReport report =
+        openPage(page,
+                 {"--webgpu", "--query", "api=webgpu", "--first-script",
+                  "const given = HTMLCanvasElement.prototype.getContext;"
+                  "HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {"
+                  "  return kind === 'webgpu' ? null : given.call(this, kind, ...rest); };"},
+                 &texts);
+    EXPECT_EQ(report.mark, "no-frame");
+    EXPECT_TRUE(report.isShown("webgpu-failure")) << report.text;
+    EXPECT_FALSE(report.isShown("canvas"));
+    EXPECT_FALSE(report.isShown("no-webgpu")) << "WebGL2 cannot draw once WebGPU has started";
+    EXPECT_FALSE(texts["webgpu-error"].empty());
+}
+
 // A lost device is said in place of the frame, with the browser's reason, and the controls wait.
 TEST_F(PageWebGpu, SaysSoInPlaceOfTheFrameWhereItsDeviceIsLost)
 {
