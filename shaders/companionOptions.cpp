@@ -15,15 +15,6 @@ const char usageHead[] =
     "Height fog with shaders: the fixed-function program's scene, with other fog coordinates,\n"
     "fog functions, views and cameras beside its own.\n";
 
-// Every option's name, as the message for an unknown one lists them.
-std::string optionNames()
-{
-    std::string names;
-    for (int i = 0; i < settingCount; ++i)
-        names += std::string(i == 0 ? "" : " ") + "--" + settingsTable[i].name + "=";
-    return names + " --help";
-}
-
 std::string fogOf(const FogSettings &settings)
 {
     const std::string function = nameOf(settings.function);
@@ -53,26 +44,14 @@ Parsed parseCompanionOptions(const std::vector<std::string> &arguments, FogSetti
                       "\n";
             return Parsed::help;
         }
-        const size_t equals = argument.find('=');
-        const std::string name = argument.substr(0, equals);
-        const Setting *setting = name.rfind("--", 0) == 0 ? settingNamed(name.substr(2)) : nullptr;
-        if (!setting) {
-            message = prefix + "unknown option " + shownAsText(argument) + "; the options are " +
-                      optionNames();
+        const std::string refused = takeOption(argument, "--", settings, " --help");
+        if (!refused.empty()) {
+            message = prefix + refused;
             return Parsed::refused;
         }
-        const std::string taken =
-            equals == std::string::npos
-                ? whatItTakes(*setting)
-                : takeSetting(*setting, argument.substr(equals + 1), settings);
-        if (!taken.empty()) {
-            message =
-                prefix + "bad value in " + shownAsText(argument) + ": " + name + "= takes " + taken;
-            return Parsed::refused;
-        }
-        if (name == "--start")
+        if (argument.rfind("--start=", 0) == 0)
             givenStart = argument;
-        if (name == "--end")
+        if (argument.rfind("--end=", 0) == 0)
             givenEnd = argument;
     }
     const std::string fault =
@@ -123,14 +102,7 @@ std::string whatIsShown(const FogSettings &settings)
 
 std::string settingsAsOptions(const FogSettings &settings)
 {
-    const FogSettings defaults;
-    std::string options;
-    for (int i = 0; i < settingCount; ++i) {
-        const Setting &setting = settingsTable[i];
-        const std::string value = valueOf(setting, settings);
-        if (value != valueOf(setting, defaults))
-            options += std::string(options.empty() ? "" : " ") + "--" + setting.name + "=" + value;
-    }
+    const std::string options = settingsApartFromDefaults(settings, "--", " ");
     return options.empty() ? "the defaults" : options;
 }
 

@@ -232,6 +232,39 @@ std::string takeSetting(const Setting &setting, const std::string &value, FogSet
     return "";
 }
 
+std::string takeOption(const std::string &option, const std::string &dashes, FogSettings &settings,
+                       const std::string &otherNames)
+{
+    const size_t equals = option.find('=');
+    const std::string name = option.substr(0, equals);
+    const Setting *setting =
+        name.rfind(dashes, 0) == 0 ? settingNamed(name.substr(dashes.size())) : nullptr;
+    if (!setting) {
+        std::string names;
+        for (const Setting &each : settingsTable)
+            names += (names.empty() ? "" : " ") + dashes + each.name + "=";
+        return "unknown option " + shownAsText(option) + "; the options are " + names + otherNames;
+    }
+    const std::string taken = equals == std::string::npos
+                                  ? whatItTakes(*setting)
+                                  : takeSetting(*setting, option.substr(equals + 1), settings);
+    return taken.empty() ? ""
+                         : "bad value in " + shownAsText(option) + ": " + name + "= takes " + taken;
+}
+
+std::string settingsApartFromDefaults(const FogSettings &settings, const std::string &dashes,
+                                      const std::string &between)
+{
+    const FogSettings defaults;
+    std::string apart;
+    for (const Setting &setting : settingsTable) {
+        const std::string value = valueOf(setting, settings);
+        if (value != valueOf(setting, defaults))
+            apart += (apart.empty() ? "" : between) + dashes + setting.name + "=" + value;
+    }
+    return apart;
+}
+
 std::string faultOfSettings(const FogSettings &settings, const std::string &start,
                             const std::string &end)
 {

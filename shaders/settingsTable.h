@@ -59,6 +59,18 @@ const Setting *settingNamed(const std::string &name);
 // setting takes ("a number, 0 or more"), leaving settings as they were.
 std::string takeSetting(const Setting &setting, const std::string &value, FogSettings &settings);
 
+// Takes one option, dashes + "name=value" ("--tilt=5" on the command line, "tilt=5" in the page's
+// address), into settings: "" where it is taken, otherwise one line saying why not, an unknown
+// name with every setting's name and then otherNames (the options the caller takes itself), or a
+// bad value with what its setting takes. A refused option leaves settings as they were.
+std::string takeOption(const std::string &option, const std::string &dashes, FogSettings &settings,
+                       const std::string &otherNames = "");
+
+// The settings that differ from the defaults, each as dashes + "name=value", joined by between:
+// "" for the defaults.
+std::string settingsApartFromDefaults(const FogSettings &settings, const std::string &dashes,
+                                      const std::string &between);
+
 // Why the settings as a whole cannot be drawn, or "": start and end name the fog's two ends as
 // they were given ("--start=16777216", "end=10 (the default)").
 std::string faultOfSettings(const FogSettings &settings, const std::string &start,

@@ -26,12 +26,19 @@
 
 namespace {
 
-// The uniforms that change after the set-up, found once for each program. In the first frame's
-// variant the choices it was compiled for are constants, and their locations are -1, which
-// glUniform* passes over.
+// The uniforms that change after the set-up, by their names in fog.frag and fog.vert: each is a
+// member of Locations, and found by its name once for each program. In the first frame's variant
+// the choices it was compiled for are constants, and their locations are -1, which glUniform*
+// passes over.
+#define FOG_UNIFORMS(X)                                                                            \
+    X(modelView)                                                                                   \
+    X(eye) X(coordinate) X(against) X(view) X(fogFunction) X(fogStart) X(fogEnd) X(fogDensity)     \
+        X(fogFalloff) X(fogColor) X(pictures) X(splitColumn)
+
 struct Locations {
-    GLint modelView, eye, coordinate, against, view, fogFunction, fogStart, fogEnd, fogDensity,
-        fogFalloff, fogColor, pictures, splitColumn;
+#define FOG_UNIFORM_LOCATION(name) GLint name = -1;
+    FOG_UNIFORMS(FOG_UNIFORM_LOCATION)
+#undef FOG_UNIFORM_LOCATION
 };
 
 // A linked fog program and where its uniforms are.
@@ -146,19 +153,9 @@ void useFogProgram(FogProgram &fog)
     glUniformMatrix4fv(glGetUniformLocation(program, "projection"), 1, GL_FALSE,
                        glm::value_ptr(projection));
     Locations &locations = fog.locations;
-    locations.modelView = glGetUniformLocation(program, "modelView");
-    locations.eye = glGetUniformLocation(program, "eye");
-    locations.coordinate = glGetUniformLocation(program, "coordinate");
-    locations.against = glGetUniformLocation(program, "against");
-    locations.view = glGetUniformLocation(program, "view");
-    locations.fogFunction = glGetUniformLocation(program, "fogFunction");
-    locations.fogStart = glGetUniformLocation(program, "fogStart");
-    locations.fogEnd = glGetUniformLocation(program, "fogEnd");
-    locations.fogDensity = glGetUniformLocation(program, "fogDensity");
-    locations.fogFalloff = glGetUniformLocation(program, "fogFalloff");
-    locations.fogColor = glGetUniformLocation(program, "fogColor");
-    locations.pictures = glGetUniformLocation(program, "pictures");
-    locations.splitColumn = glGetUniformLocation(program, "splitColumn");
+#define FOG_FIND_UNIFORM(name) locations.name = glGetUniformLocation(program, #name);
+    FOG_UNIFORMS(FOG_FIND_UNIFORM)
+#undef FOG_FIND_UNIFORM
     // Every texture is sampled through unit 0.
     glUniform1i(glGetUniformLocation(program, "picture"), 0);
     glUniform1f(locations.splitColumn, windowWidth / 2.0f);
@@ -166,22 +163,6 @@ void useFogProgram(FogProgram &fog)
 }
 
 } // namespace
-
-// The table's corners in its order, each with its corner's texture coordinates and its fog
-// coordinate: the depth below ground for the pit's quads, 0 for the others.
-std::vector<Corner> sceneCorners()
-{
-    std::vector<Corner> corners;
-    for (int quad = 0; quad < quadCount; ++quad) {
-        for (int c = 0; c < 4; ++c) {
-            const float *vertex = quadVertices[4 * quad + c];
-            corners.push_back({{vertex[0], vertex[1], vertex[2]},
-                               {cornerTexCoords[c][0], cornerTexCoords[c][1]},
-                               cornerFogCoord(quad, 4 * quad + c)});
-        }
-    }
-    return corners;
-}
 
 namespace {
 

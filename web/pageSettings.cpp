@@ -34,26 +34,6 @@ FogSettings settings;
 // What the last call from the page answers, kept until the next.
 std::string answer;
 
-// Takes one name=value into settings as the companion takes --name=value: "" where it is taken,
-// otherwise why not, naming the setting as the address does.
-std::string take(const std::string &option, FogSettings &into)
-{
-    const size_t equals = option.find('=');
-    const std::string name = option.substr(0, equals);
-    const Setting *setting = settingNamed(name);
-    if (!setting) {
-        std::string names;
-        for (int i = 0; i < settingCount; ++i)
-            names += std::string(i == 0 ? "" : " ") + settingsTable[i].name + "=";
-        return "unknown option " + shownAsText(option) + "; the settings are " + names;
-    }
-    const std::string taken = equals == std::string::npos
-                                  ? whatItTakes(*setting)
-                                  : takeSetting(*setting, option.substr(equals + 1), into);
-    return taken.empty() ? ""
-                         : "bad value in " + shownAsText(option) + ": " + name + "= takes " + taken;
-}
-
 // A JSON string: the table's texts hold no quote, backslash or control character.
 std::string quoted(const std::string &text)
 {
@@ -76,7 +56,7 @@ FogSettings pageSettingsFromQuery()
         std::string option(static_cast<size_t>(queryOptionLength(i)) + 1, '\0');
         copyQueryOption(i, option.data(), static_cast<int>(option.size()));
         option.pop_back();
-        const std::string fault = take(option, chosen);
+        const std::string fault = takeOption(option, "", chosen);
         if (!fault.empty())
             showQueryFault(fault.c_str());
         else if (option.rfind("start=", 0) == 0)
@@ -104,7 +84,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char *fogPageChange(const char *option)
 {
     FogSettings changed = settings;
-    answer = take(option, changed);
+    answer = takeOption(option, "", changed);
     if (answer.empty())
         answer = faultOfSettings(changed, "start=" + valueOf(*settingNamed("start"), changed),
                                  "end=" + valueOf(*settingNamed("end"), changed));
@@ -146,14 +126,7 @@ EMSCRIPTEN_KEEPALIVE const char *fogPageEye()
 // name=value joined by "&" ("" for the defaults).
 EMSCRIPTEN_KEEPALIVE const char *fogPageQuery()
 {
-    const FogSettings defaults;
-    answer.clear();
-    for (int i = 0; i < settingCount; ++i) {
-        const Setting &setting = settingsTable[i];
-        const std::string value = valueOf(setting, settings);
-        if (value != valueOf(setting, defaults))
-            answer += (answer.empty() ? "" : "&") + std::string(setting.name) + "=" + value;
-    }
+    answer = settingsApartFromDefaults(settings, "", "&");
     return answer.c_str();
 }
 

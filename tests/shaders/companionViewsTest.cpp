@@ -45,6 +45,23 @@ std::string nameOf(WindowId window)
     return named;
 }
 
+// How many lines the program has written so far.
+size_t linesOf(const std::string &output)
+{
+    return static_cast<size_t>(std::count(output.begin(), output.end(), '\n'));
+}
+
+// What the program has written once it has written at least lines lines, or after five seconds.
+std::string outputOfLines(ProgramWindow &program, size_t lines)
+{
+    std::string output = program.process.outputSoFar();
+    for (int tries = 0; tries < 250 && linesOf(output) < lines; ++tries) {
+        usleep(20000);
+        output = program.process.outputSoFar();
+    }
+    return output;
+}
+
 // The title for each view, as a person reads it.
 struct Titled {
     const char *name;
@@ -97,13 +114,7 @@ TEST(CompanionKeyLine, NamesTheSettingsAndTheEyeAfterEachKey)
     program.frameWhen([&](const Capture &c) { return finished.take(c); });
     pressKey(program.window, 't');
     pressKey(program.window, 'v');
-    std::string output;
-    for (int tries = 0; tries < 250; ++tries) {
-        output = program.process.outputSoFar();
-        if (std::count(output.begin(), output.end(), '\n') >= 2)
-            break;
-        usleep(20000);
-    }
+    const std::string output = outputOfLines(program, 2);
     CameraPose tilted;
     tilted.tiltDegrees += 5;
     const Point eye = eyeOf(tilted);
@@ -168,13 +179,10 @@ TEST(CompanionOneColour, IsSaidWithWhyAndARangeThatWouldShowMore)
     FinishedFrame finished;
     program.frameWhen([&](const Capture &c) { return finished.take(c); });
     pressKey(program.window, 't');
-    std::string output;
-    for (int tries = 0; tries < 250 && output.find('\n') == std::string::npos; ++tries) {
-        usleep(20000);
-        output = program.process.outputSoFar();
-    }
+    outputOfLines(program, 1);
+    // A line of one colour would follow the frame's.
     usleep(200000);
-    output = program.process.outputSoFar();
+    const std::string output = program.process.outputSoFar();
     EXPECT_EQ(output.rfind("now --tilt=15; ", 0), 0u) << output;
     EXPECT_EQ(output.find("fog:"), std::string::npos) << output;
 }
@@ -210,10 +218,7 @@ TEST_P(ResizedView, FillsTheWholeWindowAndTheDifferenceCountsIt)
     for (const WindowSize size :
          {WindowSize{651, 580}, WindowSize{333, 410}, WindowSize{250, 240}}) {
         SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
-        const size_t linesBefore = [&] {
-            const std::string output = program.process.outputSoFar();
-            return static_cast<size_t>(std::count(output.begin(), output.end(), '\n'));
-        }();
+        const size_t linesBefore = linesOf(program.process.outputSoFar());
         program.windowSystem.resize(program.window, size.width, size.height);
         FinishedFrame finished;
         const Capture frame = program.frameWhen([&](const Capture &c) {
@@ -255,14 +260,7 @@ TEST_P(ResizedView, FillsTheWholeWindowAndTheDifferenceCountsIt)
         EXPECT_EQ(wrong, 0u) << "of " << told << "; " << firstWrong;
         if (view == "difference") {
             // A line for the frame at this size, with the numbers of the whole window.
-            std::string output;
-            for (int tries = 0; tries < 250; ++tries) {
-                output = program.process.outputSoFar();
-                if (static_cast<size_t>(std::count(output.begin(), output.end(), '\n')) >
-                    linesBefore)
-                    break;
-                usleep(20000);
-            }
+            const std::string output = outputOfLines(program, linesBefore + 1);
             const size_t at = output.rfind("largest difference");
             ASSERT_NE(at, std::string::npos) << output;
             int saidLargest = -1;

@@ -8,7 +8,9 @@
 #include "platform/glFunctions.h"
 #include "scene/sceneConstants.h"
 #include "scene/sceneTable.h"
+#include "shaders/camera.h"
 #include "shaders/fogSettings.h"
+#include "shaders/shaderSceneParts.h"
 #include "texture/texture.h"
 
 #include <GL/freeglut.h>
@@ -18,7 +20,6 @@
 #include <cstring>
 #include <fstream>
 #include <glm/glm.hpp>
-#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <sstream>
 #include <string>
@@ -114,26 +115,11 @@ GLuint usedProgram()
     return program;
 }
 
-// One corner as the vertex buffer holds it, read by the vertex shader's attributes 0, 1 and 2.
-struct Corner {
-    float position[3];
-    float texCoord[2];
-    float fogCoord;
-};
-
-// The table's corners in its order, each with its texture coordinates and its fog coordinate,
-// in one vertex buffer of one vertex array, as the shader companion uploads them.
+// The table's corners in its order (sceneCorners), each with its texture coordinates and its fog
+// coordinate, in one vertex buffer of one vertex array, as the shader companion uploads them.
 void uploadCorners()
 {
-    std::vector<Corner> corners;
-    for (int quad = 0; quad < quadCount; ++quad) {
-        for (int c = 0; c < 4; ++c) {
-            const float *vertex = quadVertices[4 * quad + c];
-            corners.push_back({{vertex[0], vertex[1], vertex[2]},
-                               {cornerTexCoords[c][0], cornerTexCoords[c][1]},
-                               cornerFogCoord(quad, 4 * quad + c)});
-        }
-    }
+    const std::vector<Corner> corners = sceneCorners();
     GLuint vertexArray = 0, vertexBuffer = 0;
     glGenVertexArrays(1, &vertexArray);
     glBindVertexArray(vertexArray);
@@ -157,10 +143,9 @@ void setUniforms(GLuint program, FogFunction function, float density)
     const auto location = [program](const char *name) {
         return glGetUniformLocation(program, name);
     };
-    const glm::mat4 projection =
-        glm::perspective(glm::radians(lensFieldOfViewDegrees), lensAspect, lensNear, lensFar);
-    glm::mat4 modelView = glm::translate(glm::mat4(1.0f), glm::make_vec3(cameraShift));
-    modelView = glm::rotate(modelView, glm::radians(cameraTiltDegrees), glm::vec3(1, 0, 0));
+    // The companion's lens and camera, whose defaults are the fixed-function program's.
+    const glm::mat4 projection = lensProjection();
+    const glm::mat4 modelView = cameraPlacement(FogSettings());
     glUniformMatrix4fv(location("projection"), 1, GL_FALSE, glm::value_ptr(projection));
     glUniformMatrix4fv(location("modelView"), 1, GL_FALSE, glm::value_ptr(modelView));
     glUniform1i(location("picture"), 0);
